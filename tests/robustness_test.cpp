@@ -1,0 +1,194 @@
+// Faults from outside: a full disk, a save cut short by a signal, hostile program files, and
+// long runs of host errors.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_one.h"
+#include "tests/support/host_error_of.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/session.h"
+
+namespace {
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) text += std::to_string(n) + " PRINT " + std::to_string(n) + "\r\n";
+  return text;
+}
+
+// A small file system of its own, mounted on the folder "disk", which a test can fill up.
+class FullDisk : public ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    if (HasFatalFailure()) return;
+    std::filesystem::create_directory("disk");
+    if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) {
+      GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno)
+                   << "); a full disk is not tried";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount2((folder_ / "disk").c_str(), MNT_DETACH);
+    ScratchFolder::TearDown();
+  }
+  // Writes until the file system refuses.
+  static void Fill(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {
+    }
+    std::fclose(file);
+  }
+
+  bool mounted_ = false;
+};
+
+TEST_F(FullDisk, SaveLeavesTheOldFileIntactAndShowsTheHostError) {
+  write_file("disk/PROG.TIB", "10 REM OLD\r\n");
+  Fill("disk/FILLER");
+  Session session;
+  for (int n = 1; n <= 30; ++n) session.Run(std::to_string(n) + " REM " + std::string(60, 'x'));
+  EXPECT_EQ(session.Run("SAVE DISK\\PROG"), "Error  75\n:");
+  EXPECT_EQ(session.Run("SAVE DISK\\NEW"), "Error  75\n:");
+  EXPECT_EQ(read_file("disk/PROG.TIB"), "10 REM OLD\r\n");
+  EXPECT_EQ(names_in("disk"), (std::vector<std::string>{"FILLER", "PROG.TIB"}));  // no half-written copy
+
+  // Room again: the same statement saves, and file 1 was free all along.
+  std::filesystem::remove("disk/FILLER");
+  EXPECT_EQ(session.Run("SAVE DISK\\PROG"), "[Ok]\n:");
+  EXPECT_EQ(session.Run("LOAD DISK\\PROG"), "[Ok]\n:");
+  EXPECT_EQ(session.Program().size(), 30u);
+  EXPECT_EQ(names_in("disk"), std::vector<std::string>{"PROG.TIB"});
+}
+
+using SaveCutShort = ScratchFolder;
+
+// What a front end's signal handler does before it ends the process.
+void OnSignal(int) { remove_pending_temporary_file(); }
+
+TEST_F(SaveCutShort, ASignalHandlerRemovesTheTemporaryFile) {
+  write_file("PROG.TIB", "10 REM OLD\r\n");
+  struct sigaction action = {};
+  struct sigaction old_action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGUSR1, &action, &old_action);
+
+  FileOne file;
+  file.open("PROG.TIB", FileMode::Output);
+  file.print("10 REM NEW");
+  ASSERT_EQ(names_here().size(), 2u);  // the target and the new contents beside it
+  raise(SIGUSR1);
+  EXPECT_EQ(names_here(), std::vector<std::string>{"PROG.TIB"});
+  EXPECT_EQ(host_error_of([&] { file.close(); }), 75u);  // had the process gone on: nothing replaced
+  EXPECT_EQ(read_file("PROG.TIB"), "10 REM OLD\r\n");
+
+  // Once a save is over there is nothing to remove: the new file stays.
+  file.open("PROG.TIB", FileMode::Output);
+  file.print("10 REM NEW");
+  file.close();
+  raise(SIGUSR1);
+  EXPECT_EQ(read_file("PROG.TIB"), "10 REM NEW\r\n");
+  EXPECT_EQ(names_here(), std::vector<std::string>{"PROG.TIB"});
+  sigaction(SIGUSR1, &old_action, nullptr);
+}
+
+TEST_F(SaveCutShort, EveryOtherWayOutRemovesTheTemporaryFile) {
+  write_file("PROG.TIB", "10 REM OLD\r\n");
+  {
+    FileOne file;
+    file.open("PROG.TIB", FileMode::Output);
+    file.print("10 REM NEW");
+  }  // the program ends with the save unfinished
+  {
+    FileOne file;
+    file.open("PROG.TIB", FileMode::Output);
+    file.abandon();  // a host error abandons the statement
+  }
+  EXPECT_EQ(names_here(), std::vector<std::string>{"PROG.TIB"});
+  remove_pending_temporary_file();  // nothing pending: nothing happens
+  EXPECT_EQ(read_file("PROG.TIB"), "10 REM OLD\r\n");
+}
+
+using HostileProgramFile = ScratchFolder;
+
+TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
+  std::mt19937 random(11);
+  std::string garbage;
+  while (garbage.size() < 16384) {
+    const char byte = static_cast<char>(random() & 0xFF);
+    if (byte != 26) garbage += byte;  // a 26 would end the file early
+  }
+  garbage += '\x1a';
+  garbage += "10 NEVER LOADED\r\n";
+  const std::string long_line = "10 REM " + std::string(1 << 20, 'x');
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string shows;
+  } cases[] = {
+      {"binary garbage", garbage, "[Ok]\n:"},
+      {"a 1 MB line without a line end", long_line, "[Ok]\n:"},
+      {"100,000 lines", NumberedLines(100000), "Error  9\n:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("BAD.TIB", c.bytes);
+    Session session;
+    EXPECT_EQ(session.Run("LOAD BAD"), c.shows);
+    // Saving what was loaded and loading it again gives the same lines.
+    EXPECT_EQ(session.Run("SAVE COPY"), "[Ok]\n:");
+    const std::vector<std::string> loaded = session.Program();
+    EXPECT_EQ(session.Run("LOAD COPY"), "[Ok]\n:");
+    EXPECT_TRUE(session.Program() == loaded);
+    EXPECT_EQ(session.Run("PRINT 3"), "3\n:");
+  }
+
+  // The store holds what fits, and lines of any length whole.
+  write_file("BAD.TIB", NumberedLines(100000));
+  Session session;
+  session.Run("LOAD BAD");
+  const std::vector<std::string> program = session.Program();
+  ASSERT_EQ(program.size(), 299u);
+  EXPECT_EQ(program.back(), "299 PRINT 299");
+  write_file("BAD.TIB", long_line);
+  EXPECT_EQ(session.Run("LOAD BAD"), "[Ok]\n:");
+  EXPECT_TRUE(session.Program() == std::vector<std::string>{long_line});
+  std::string listed = session.Run("LIST");
+  std::erase(listed, '\n');  // the line, row by row, then the count
+  EXPECT_TRUE(listed == long_line + "Listed 1 lines:");
+  EXPECT_EQ(session.Run("RUN"), ":");
+  EXPECT_EQ(session.Run("SAVE LONG"), "[Ok]\n:");
+  EXPECT_TRUE(read_file("LONG.TIB") == long_line + "\r\n");  // no megabyte of difference on failure
+}
+
+TEST(HostErrors, AThousandInARowLeaveTheStackFlat) {
+  Session session;
+  session.RunAll({"10 A=7", "20 GOSUB 20"});
+  EXPECT_EQ(session.Run("PRINT PEEK(-1)"), "Error  9\n:");
+  const uintptr_t prompt_stack = session.Host().wait_stack_address();
+  // Host errors of every kind the statements meet, from typed lines and from a running program.
+  const char* failing[] = {"PRINT PEEK(-1)", "@(9000)=1", "POKE 1,2,3,4,5,6,7,8,9,10,11", "LOAD NOSUCH",
+                           "RUN", "SAVE NOFOLDER\\X", "PRINT &H10000000000000000"};
+  for (int i = 0; i < 1000; ++i) session.Run(failing[i % std::size(failing)]);
+  EXPECT_EQ(session.Host().wait_stack_address(), prompt_stack);
+  EXPECT_EQ(session.Run("GOTO 10"), "Error  9\n:");  // line 20's GOSUBs fill the return stack
+  EXPECT_EQ(session.Variable('A'), 7);
+  EXPECT_EQ(session.Run("PRINT 3"), "3\n:");
+}
+
+}  // namespace
