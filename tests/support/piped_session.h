@@ -91,12 +91,29 @@ class PipedSession {
   int wait_for_end() {
     int status = 0;
     if (!wait_for("the program to end", [&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
-    ended_ = true;
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    return ended_with(status);
+  }
+  // Sends `signal` without a pause until the process has ended, so that some arrive while it
+  // ends; the exit status as wait_for_end gives it.
+  int send_until_end(int signal) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) != pid_) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "sent signals for " << kPatience.count() << " s and the program did not end";
+        return -1;  // the destructor kills it
+      }
+      kill(pid_, signal);
+    }
+    return ended_with(status);
   }
 
  private:
   ProcessProbe probe() const { return ProcessProbe(pid_); }
+  int ended_with(int status) {
+    ended_ = true;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
   bool keys_read() const {
     int unread = 0;
     return ioctl(unread_, FIONREAD, &unread) == 0 && unread == 0;
