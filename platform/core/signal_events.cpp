@@ -26,7 +26,7 @@ SignalEvents::SignalEvents() {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  for (int signal : {SIGPIPE}) sigaction(signal, &ignore, nullptr);
+  for (int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &ignore, nullptr);
 }
 
 SignalEvents::~SignalEvents() { close(fd_); }

@@ -19,9 +19,10 @@ class SignalQueue {
 // Blocks the signals a front end answers (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH,
 // SIGCONT) in the calling thread, and so in every thread it starts afterwards, and reports
 // them through a descriptor. Build it in main before any thread starts; the display thread
-// polls fd() and acts on take(). SIGPIPE is ignored: a write to a closed pipe then fails with
-// EPIPE where it is made, and is reported there as any failed write is.
-// Both last until the process ends. A signal that arrives after the last take() (one of a burst
+// polls fd() and acts on take(). SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe, or
+// past the limit on the size of files (ulimit -f), then fails (EPIPE, EFBIG) where it is made,
+// and is reported there as any failed write is.
+// All of it lasts until the process ends. A signal that arrives after the last take() (one of a burst
 // of SIGTERMs while the process ends) stays pending and goes with the process, where lifting the
 // mask would let it end the process by its default action (status 128 + signal); and the exit's
 // flush of the output may still meet a reader that has gone.
