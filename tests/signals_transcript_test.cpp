@@ -39,6 +39,29 @@ TEST_F(SignalTest, AStreamOfClosesEndsEverySessionWithStatus0AndTheScreenWritten
   }
 }
 
+// Input that gives no key at all keeps the reader busy for ever; a close still ends it at once.
+TEST_F(SignalTest, ACloseEndsASessionWhoseInputGivesNoKeys) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } inputs[] = {
+      {"NUL bytes, as /dev/zero gives them", std::string(4096, '\0')},
+      {"a character without a code page 437 code", "\u4E00"},
+      {"bytes that begin no character", "\xFF\xFE"},
+  };
+  for (const auto& input : inputs) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(testing::Message() << input.what << ", " << strsignal(signal));
+      PipedSession session;
+      session.type_for_ever(input.bytes);
+      session.wait_until_busy();
+      session.send(signal);
+      EXPECT_EQ(session.wait_for_end(), 0);
+      EXPECT_EQ(read_file("out"), Lines(WithBanner({":"})));
+    }
+  }
+}
+
 TEST_F(SignalTest, SighupAtThePromptEndsWithTheScreenWritten) {
   PipedSession session;
   session.type("PRINT 6*7\n");

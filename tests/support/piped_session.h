@@ -47,6 +47,10 @@ class PipedSession {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (feeder_ > 0) {
+      kill(feeder_, SIGKILL);
+      waitpid(feeder_, nullptr, 0);
+    }
     if (keys_ >= 0) close(keys_);
     close(unread_);
   }
@@ -61,6 +65,20 @@ class PipedSession {
         return;
       }
       keys.remove_prefix(static_cast<size_t>(written));
+    }
+  }
+  // A process of its own types `bytes` again and again, for as long as the session lasts, in
+  // large blocks into a large pipe, so that the program finds more whenever it reads.
+  void type_for_ever(std::string_view bytes) {
+    std::string block;
+    while (block.size() < kFeedBlock) block += bytes;
+    fcntl(keys_, F_SETPIPE_SZ, static_cast<int>(kFeedBlock) * 16);  // as large as the system allows
+    feeder_ = fork();
+    if (feeder_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      while (write(keys_, block.data(), block.size()) > 0) {
+      }
+      _exit(0);
     }
   }
   void close_keys() {
@@ -82,6 +100,12 @@ class PipedSession {
     wait_for("every key to be read", [&] { return keys_read() && probe().blocks(SIGTERM); });
     const long long before = probe().thread_ticks(kProgramThreadName);
     wait_for("the program to run", [&] { return probe().thread_ticks(kProgramThreadName) >= before + 5; });
+  }
+  // The program thread keeps a processor busy, whatever the keys typed.
+  void wait_until_busy() {
+    wait_for("the program thread to start", [&] { return probe().thread_ticks(kProgramThreadName) >= 0; });
+    const long long before = probe().thread_ticks(kProgramThreadName);
+    wait_for("the program thread to be busy", [&] { return probe().thread_ticks(kProgramThreadName) >= before + 5; });
   }
   // The program has taken `signal` from its queue.
   void wait_until_taken(int signal) {
@@ -134,7 +158,10 @@ class PipedSession {
     return !ended_;
   }
 
+  static constexpr size_t kFeedBlock = 65536;
+
   pid_t pid_ = -1;
+  pid_t feeder_ = -1;  // the process of type_for_ever
   int keys_ = -1;
   int unread_ = -1;
   bool ended_ = false;
