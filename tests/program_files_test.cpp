@@ -1,4 +1,5 @@
 // SAVE and LOAD: the file name rule, the program file's bytes, their failures, and the program named at start-up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/limits.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/session.h"
 
@@ -418,6 +420,28 @@ TEST_F(SaveAndLoad, LoadReadsNoFurtherThanTheStoreTakes) {
   EXPECT_LT(read, 1'000'000) << "of 60,000,000 bytes";
   EXPECT_EQ(session.Program().size(), 299u);
   EXPECT_EQ(session.Run("SAVE COPY"), "[Ok]\n:");  // file 1 was let go
+}
+
+// A line longer than any program file holds (a file of zeros, a device behind a link) stops
+// LOAD with Error 54 once it is longer than the bound, whatever the file's size: the program
+// typed so far stays, and file 1 is free again.
+TEST_F(SaveAndLoad, ALineLongerThanAnyProgramHoldsStopsLoadWithError54) {
+  const int zeros = open("ZEROS.TIB", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(zeros, 0);
+  ASSERT_EQ(ftruncate(zeros, 6ll << 30), 0);  // 6 GB that take no room on the disk
+  close(zeros);
+  write_file("GOOD.TIB", "10 PRINT 1\r\n");
+  Session session;
+  session.Run("10 PRINT \"UNSAVED\"");
+  const long long before = BytesRead();
+  EXPECT_EQ(session.Run("LOAD ZEROS"), "Error  54\n:");
+  if (before >= 0) {  // the read holds no more than the bound
+    EXPECT_LT(BytesRead() - before, static_cast<long long>(2 * kMaxFileLine));
+  }
+  EXPECT_EQ(session.Program(), std::vector<std::string>{"10 PRINT \"UNSAVED\""});
+  EXPECT_EQ(session.Run("PRINT 6*7"), "42\n:");
+  EXPECT_EQ(session.Run("LOAD GOOD"), "[Ok]\n:");
+  EXPECT_EQ(session.Program(), std::vector<std::string>{"10 PRINT 1"});
 }
 
 // Caps the size of files this process writes, so that a write fails as on a full disk.

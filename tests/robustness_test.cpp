@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/file_one.h"
+#include "platform/core/limits.h"
 #include "tests/support/host_error_of.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/session.h"
@@ -225,7 +226,7 @@ TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
   }
   garbage += '\x1a';
   garbage += "10 NEVER LOADED\r\n";
-  const std::string long_line = "10 REM " + std::string(1 << 20, 'x');
+  const std::string long_line = "10 REM " + std::string(kMaxFileLine - 7, 'x');  // the longest taken
 
   const struct {
     const char* what;
@@ -233,7 +234,8 @@ TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
     std::string shows;
   } cases[] = {
       {"binary garbage", garbage, "[Ok]\n:"},
-      {"a 1 MB line without a line end", long_line, "[Ok]\n:"},
+      {"the longest line, without a line end", long_line, "[Ok]\n:"},
+      {"a line one byte longer", long_line + "x\r\n20 REM\r\n", "Error  54\n:"},
       {"100,000 lines", NumberedLines(100000), "Error  9\n:"},
   };
   for (const auto& c : cases) {
@@ -249,7 +251,7 @@ TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
     EXPECT_EQ(session.Run("PRINT 3"), "3\n:");
   }
 
-  // The store holds what fits, and lines of any length whole.
+  // The store holds what fits, and lines up to the bound whole.
   write_file("BAD.TIB", NumberedLines(100000));
   Session session;
   session.Run("LOAD BAD");

@@ -12,6 +12,7 @@
 
 #include "platform/core/dir_listing.h"
 #include "platform/core/host_error.h"
+#include "platform/core/limits.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 
@@ -21,7 +22,7 @@ constexpr char kEndOfFileByte = 26;
 
 // A NUL byte would end the name early for the system, so that a different file were meant.
 void refuse_nul(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos) throw HostError{64};
+  if (name.find('\0') != std::string_view::npos) throw HostError{kBadFileName};
 }
 
 // Input is read in pieces of this size.
@@ -30,7 +31,7 @@ constexpr size_t kReadChunk = 65536;
 }  // namespace
 
 void FileOne::open(std::string_view name, FileMode mode) {
-  if (mode_open_) throw HostError{55};
+  if (mode_open_) throw HostError{kFileAlreadyOpen};
   refuse_nul(name);
   if (mode == FileMode::Input && is_in_memory(name)) {
     read_ = in_memory_->second;
@@ -68,7 +69,7 @@ void FileOne::open_input(const std::string& path) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw HostError{53};
+    throw HostError{kFileNotFound};
   }
   in_ = fd;
   in_ended_ = false;
@@ -91,7 +92,7 @@ bool FileOne::more_input() {
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
     read_.clear();
-    throw HostError{75};
+    throw HostError{kPathFileAccessError};
   }
   read_.resize(static_cast<size_t>(count));
   const size_t end_byte = read_.find(kEndOfFileByte);
@@ -101,38 +102,41 @@ bool FileOne::more_input() {
 }
 
 void FileOne::line_input(std::string& target) {
-  if (!mode_open_) throw HostError{52};
-  if (mode_ != FileMode::Input) throw HostError{54};
-  if (!more_input()) throw HostError{62};
-  target.clear();
+  if (!mode_open_) throw HostError{kBadFileNumber};
+  if (mode_ != FileMode::Input) throw HostError{kBadFileMode};
+  if (!more_input()) throw HostError{kInputPastEnd};
+  line_.clear();
   for (;;) {
     const size_t end = read_.find_first_of("\r\n", read_pos_);
+    const size_t taken = std::min(end, read_.size()) - read_pos_;
+    // Decided before the piece is added: an endless line is never held whole.
+    if (line_.size() + taken > kMaxFileLine) throw HostError{kBadFileMode};
+    line_.append(read_, read_pos_, taken);
+    read_pos_ += taken;
     if (end == std::string::npos) {  // the line goes on in the next piece, or the file ends it
-      target.append(read_, read_pos_);
-      read_pos_ = read_.size();
-      if (!more_input()) return;
+      if (!more_input()) break;
       continue;
     }
-    target.append(read_, read_pos_, end - read_pos_);
     const char first = read_[end];
     read_pos_ = end + 1;
     if (more_input()) {
       const char second = read_[read_pos_];
       if ((second == '\r' || second == '\n') && second != first) ++read_pos_;  // CR LF or LF CR: one line end
     }
-    return;
+    break;
   }
+  target.swap(line_);  // only a line read whole replaces the target
 }
 
 bool FileOne::eof() {
-  if (!mode_open_) throw HostError{52};
-  if (mode_ != FileMode::Input) throw HostError{54};
+  if (!mode_open_) throw HostError{kBadFileNumber};
+  if (mode_ != FileMode::Input) throw HostError{kBadFileMode};
   return !more_input();
 }
 
 void FileOne::print(std::string_view text) {
-  if (!mode_open_) throw HostError{52};
-  if (mode_ != FileMode::Output) throw HostError{54};
+  if (!mode_open_) throw HostError{kBadFileNumber};
+  if (mode_ != FileMode::Output) throw HostError{kBadFileMode};
   std::string line;
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
@@ -157,6 +161,7 @@ void FileOne::reset() {
   in_ = -1;
   in_ended_ = false;
   std::string().swap(read_);
+  std::string().swap(line_);
   read_pos_ = 0;
   out_.reset();
 }
