@@ -64,8 +64,9 @@ bool FileOne::is_in_memory(std::string_view name) const {
 // Only a plain file is read: a pipe or a device (perhaps behind a link) would never end, and
 // opening a pipe without a writer would wait for good, so the open does not wait.
 void FileOne::open_input(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw HostError{open_error_code(errno, path)};
+  const ResolvedName file(path);
+  const int fd = openat(file.folder(), file.name().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) throw HostError{open_error_code(errno, file.path())};
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -170,27 +171,40 @@ void delete_file(std::string_view name) {
   refuse_nul(name);
   std::string path = host_path(name);
   size_t slash = path.rfind('/');
-  std::string folder = resolve_existing(slash == std::string::npos ? "." : parent_folder(path));
-  std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
-
+  const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+  int listing = -1;
+  try {
+    const ResolvedName folder(resolve_existing(slash == std::string::npos ? "." : parent_folder(path)));
+    listing = openat(folder.folder(), folder.name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } catch (const HostError& refused) {
+    // A link that may not be followed is a refusal, as the system's delete gives it; any
+    // other failure finds nothing.
+    throw HostError{refused.code == kPermissionDenied ? kFileAlreadyOpen : kFileNotFound};
+  }
+  DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+  if (dir == nullptr) {
+    if (listing >= 0) ::close(listing);
+    throw HostError{kFileNotFound};
+  }
   std::vector<std::string> matches;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string_view entry_name = entry->d_name;
-      if (entry_name != "." && entry_name != ".." && wildcard_match(pattern, entry_name)) {
-        matches.emplace_back(entry_name);
-      }
+  while (dirent* entry = readdir(dir)) {
+    std::string_view entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != ".." && wildcard_match(pattern, entry_name)) {
+      matches.emplace_back(entry_name);
     }
-    closedir(dir);
   }
 
   bool deleted_any = false;
   for (const std::string& match : matches) {
-    std::string full = join_path(folder, match);
     struct stat info;
-    if (lstat(full.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    if (unlink(full.c_str()) != 0) throw HostError{errno == EACCES || errno == EPERM ? 55u : 53u};
+    if (fstatat(dirfd(dir), match.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (unlinkat(dirfd(dir), match.c_str(), 0) != 0) {
+      const bool refused = errno == EACCES || errno == EPERM;
+      closedir(dir);
+      throw HostError{refused ? kFileAlreadyOpen : kFileNotFound};
+    }
     deleted_any = true;
   }
-  if (!deleted_any) throw HostError{53};
+  closedir(dir);
+  if (!deleted_any) throw HostError{kFileNotFound};
 }

@@ -15,7 +15,8 @@ enum class Temporary { Unnamed, Named };
 // A save of one file.
 // - A symbolic link is followed to the file it names, and the link stays. In a sticky folder
 //   that anyone may write (such as /tmp), only a link of the saver or of the folder's owner is
-//   followed: any other user may have planted it there, so it is refused with 70.
+//   followed, wherever it stands in the name: any other user may have planted it there, so it
+//   is refused with 70 (see ResolvedName).
 // - The new text goes to a temporary file beside the file, reaches the disk and is renamed over
 //   the file, so that at every moment the file is the old text or the new one, whole, whatever
 //   ends the process or the machine. The new file keeps the old one's mode, and its owner and
