@@ -215,6 +215,37 @@ TEST_F(SaveCutShort, TheNextSaveRemovesTheTemporaryOfAProcessThatIsGone) {
   EXPECT_EQ(read_file("PROG.TIB"), "10 REM OLD\r\n");
 }
 
+// A process that has ended, so that its number names no running process.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) std::_Exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// FILES never shows what a kill left of a save: such a temporary is removed before the folder
+// is listed, in whatever folder FILES lists; a save under way in another process stays.
+TEST_F(SaveCutShort, FilesRemovesTheTemporaryOfAProcessThatIsGoneBeforeListing) {
+  std::filesystem::create_directory("SUB");
+  const std::string live = TemporaryOf(getppid());
+  for (const char* folder : {".", "SUB"}) {
+    write_file(std::string(folder) + "/PROG.TIB", "10 REM OLD\r\n");
+    write_file(std::string(folder) + "/" + TemporaryOf(EndedProcess()), "10 REM NEW\r\n");
+    write_file(std::string(folder) + "/" + live, "10 REM HALF");
+  }
+  Session session;
+  for (const char* files : {"FILES", "FILES SUB", "FILES SUB\\*.*"}) {
+    SCOPED_TRACE(files);
+    const std::string listed = session.Run(files);
+    EXPECT_NE(listed.find("PROG.TIB"), std::string::npos) << listed;
+    const size_t first = listed.find(".kelo-");
+    EXPECT_EQ(first, listed.find(live)) << listed;  // the live one, and no other
+    EXPECT_EQ(listed.find(".kelo-", first + 1), std::string::npos) << listed;
+  }
+  EXPECT_EQ(names_here(), (std::vector<std::string>{live, "PROG.TIB", "SUB"}));
+  EXPECT_EQ(names_in("SUB"), (std::vector<std::string>{live, "PROG.TIB"}));
+}
+
 using HostileProgramFile = ScratchFolder;
 
 TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {

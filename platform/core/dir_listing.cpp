@@ -15,6 +15,7 @@
 #include "platform/core/host_error.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
+#include "platform/core/replacement_file.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool read_entries(int listing, std::string_view name_pattern, std::vector<Entry>
 }
 
 // The folder to list, open, and its full name; -1 when it cannot be reached, a link that may
-// not be followed included.
+// not be followed included. A SAVE's temporary that a kill left there goes first.
 int open_listed_folder(const std::string& folder, std::string& absolute_folder) {
   try {
     const ResolvedName where(folder);
@@ -86,6 +87,7 @@ int open_listed_folder(const std::string& folder, std::string& absolute_folder) 
     }
     absolute_folder = absolute;
     std::free(absolute);
+    remove_stale_temporaries(listing);
     return listing;
   } catch (const HostError&) {
     return -1;

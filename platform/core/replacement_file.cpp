@@ -71,8 +71,10 @@ void forget_pending(const std::string& path) {
   }
 }
 
-// Removes the named temporaries in the folder whose process is gone: a kill or a power cut
-// ended their save. A folder that cannot be read keeps them.
+bool refused_by_folder(int error) { return error == EACCES || error == EPERM; }
+
+}  // namespace
+
 void remove_stale_temporaries(int folder) {
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
@@ -94,10 +96,6 @@ void remove_stale_temporaries(int folder) {
     }
   }
 }
-
-bool refused_by_folder(int error) { return error == EACCES || error == EPERM; }
-
-}  // namespace
 
 void remove_pending_temporary_file() {
   if (pending_state.load(std::memory_order_acquire) == kPending) unlink(pending_path);

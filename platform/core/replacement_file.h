@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-// Where the new text waits until it takes the old one's place. An unnamed temporary leaves no
-// name behind whatever ends the process; a named one (".kelo-PID.tmp") serves where the file
-// system has no unnamed ones, and the next save in its folder removes it once its process is gone.
+// Where the new text waits until it takes the old one's place. An unnamed temporary has a name
+// (".kelo-PID.tmp") only from the moment it is linked in to the rename; a named one has it all
+// along, where the file system has no unnamed ones. A name that a kill leaves behind is removed
+// once its process is gone, by the next save in its folder or listing of it.
 enum class Temporary { Unnamed, Named };
 
 // A save of one file.
@@ -59,6 +60,11 @@ class ReplacementFile {
   void flush_unwritten();
   void commit_in_place();
 };
+
+// Removes the named temporaries in `folder` (an open folder) whose process is gone: a kill or a
+// power cut ended their save. A folder that cannot be read or written keeps them. Before a save
+// in the folder, and before a listing of it, which so never shows one.
+void remove_stale_temporaries(int folder);
 
 // Removes the named temporary of a save in progress, if any. Async-signal-safe: the signal
 // handlers of the front ends call it before they end the process (_exit and signals skip the
