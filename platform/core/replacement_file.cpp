@@ -111,7 +111,7 @@ ReplacementFile::ReplacementFile(const std::string& path, Temporary first) {
 
     struct stat old_file;
     const bool exists = fstatat(folder_, file_name_.c_str(), &old_file, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists && errno != ENOENT) throw HostError{open_error_code(errno, file)};  // 64 for a name too long
+    if (!exists && errno != ENOENT) throw HostError{open_error_code(errno, file)};  // kBadFileName for a name too long
     if (exists && !S_ISREG(old_file.st_mode)) throw HostError{kFileNotFound};
     if (exists && faccessat(folder_, file_name_.c_str(), W_OK, 0) != 0) throw HostError{open_error_code(errno, file)};
     remove_stale_temporaries(folder_);
