@@ -159,8 +159,9 @@ ResolvedName::ResolvedName(const std::string& path) {
         throw HostError{way_error_code(errno)};
       }
       if (S_ISLNK(info.st_mode)) {
-        if (is_planted(folder_, info)) throw HostError{kPermissionDenied};  // what an open gives where the kernel enforces it
-        if (++links > kMaxLinks) throw HostError{kFileNotFound};            // a loop
+        // Refused as an open is refused where the kernel enforces the rule.
+        if (is_planted(folder_, info)) throw HostError{kPermissionDenied};
+        if (++links > kMaxLinks) throw HostError{kFileNotFound};  // a loop
         const std::string target = link_text(folder_, part);
         if (!target.empty() && target.front() == '/') enter("/");
         push_parts(target, parts);

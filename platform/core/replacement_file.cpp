@@ -210,7 +210,8 @@ void ReplacementFile::commit() {
     return;
   }
   flush_unwritten();
-  if (fsync(out_) != 0) throw HostError{kPathFileAccessError};  // the new text reaches the disk before it takes the old one's place
+  // The new text reaches the disk before it takes the old one's place.
+  if (fsync(out_) != 0) throw HostError{kPathFileAccessError};
   if (way_ == Way::Unnamed) {
     const std::string name = temporary_name(getpid());
     const std::string open_file = "/proc/self/fd/" + std::to_string(out_);
