@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/core/dir_listing.h"
+#include "platform/core/limits.h"
 #include "tests/support/host_error_of.h"
 #include "tests/support/scratch_folder.h"
 
@@ -81,6 +82,45 @@ TEST_F(FileOneInput, LinesAndLineEndsAcrossThePiecesOfALargeFile) {
   FileOne file;
   file.open("IN.TXT", FileMode::Input);
   EXPECT_EQ(read_lines(file), (std::vector<std::string>{"A", long_line, "B"}));
+}
+
+// A line is read in bounded memory: the longest line that file 1 takes is read whole, and
+// one byte more, wherever the pieces of the file fall, stops the read with 54 and leaves the
+// target as it was.
+TEST_F(FileOneInput, ALineLongerThanTheBoundStopsTheReadWithBadFileMode) {
+  const std::string longest(kMaxFileLine, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // read before the read stops or the file ends
+    uint32_t error;                  // of the read after them; 0: the file ends
+  } cases[] = {
+      {"the longest, alone", longest, {longest}, 0},
+      {"the longest, then a line", longest + "\r\nB", {longest, "B"}, 0},
+      {"one byte too long", longest + "y", {}, 54},
+      {"one byte too long, after a line", "A\r\n" + longest + "y\r\nB\r\n", {"A"}, 54},
+      {"a file of zeros", std::string(kMaxFileLine * 3, '\0'), {}, 54},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("IN.TXT", c.bytes);
+    FileOne file;
+    file.open("IN.TXT", FileMode::Input);
+    std::vector<std::string> lines;
+    std::string line = "kept";
+    for (size_t n = 0; n < c.lines.size(); ++n) {
+      file.line_input(line);
+      lines.push_back(line);
+    }
+    EXPECT_TRUE(lines == c.lines);
+    if (c.error == 0) {
+      EXPECT_TRUE(file.eof());
+      continue;
+    }
+    line = "kept";
+    EXPECT_EQ(host_error_of([&] { file.line_input(line); }), c.error);
+    EXPECT_TRUE(line == "kept");
+  }
 }
 
 TEST_F(FileOneInput, NamesMatchWithoutRegardToCase) {

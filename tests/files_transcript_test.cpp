@@ -403,6 +403,29 @@ TEST_F(ProgramSession, ASecondCtrlCDuringASaveLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(names_here(), (std::vector<std::string>{"PROG.TIB", "err", "kelo-basic", "out", "script", "trace"}));
 }
 
+// A kill at the one moment that a SAVE's new text has a name of its own, between linking it in
+// and the rename (strace kills the process at the rename), leaves that name beside the old,
+// whole file: the next session's FILES neither shows it nor leaves it behind.
+TEST_F(ProgramSession, AKillBeforeTheRenameLeavesNothingThatFilesShows) {
+  if (shell("strace -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
+  write_file("PROG.TIB", "10 REM OLD\r\n");
+  const Outcome killed = run("10 REM NEW\nSAVE PROG\n",
+                             {.prefix = "ASAN_OPTIONS=detect_leaks=0 "  // the leak check cannot stop a traced process
+                                        "strace -f -o /dev/null -e inject=rename,renameat,renameat2:signal=KILL"});
+  EXPECT_NE(killed.status, 0);
+  const std::vector<std::string> left = names_here();
+  ASSERT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& name) { return name.starts_with(".kelo-"); }),
+            1)
+      << "the kill must leave the temporary";
+  EXPECT_EQ(read_file("PROG.TIB"), "10 REM OLD\r\n");
+
+  const Outcome listed = run("FILES\n");
+  ASSERT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.output.find(".kelo-"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("PROG.TIB"), std::string::npos) << listed.output;
+  EXPECT_EQ(names_here(), (std::vector<std::string>{"PROG.TIB", "err", "kelo-basic", "out", "script"}));
+}
+
 // kill -9 or a power cut at any moment of a SAVE: the file is the old program or the new one,
 // whole, and nothing else is left that the next SAVE does not remove.
 TEST_F(ProgramSession, AKillAtAnyMomentOfASaveLeavesTheOldProgramOrTheNewOne) {

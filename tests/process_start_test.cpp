@@ -170,4 +170,29 @@ TEST_F(ProcessStart, OutputThatCannotBeWrittenEndsTheSessionWithOneLine) {
   EXPECT_EQ(read_file("err"), "kelo-basic: cannot write the output: Input/output error\n");
 }
 
+// A limit on the size of files (ulimit -f) refuses a write as a full disk does, and is answered
+// the same way: SAVE shows Error 75 and leaves the old file whole, whether it writes beside the
+// file or into it, and output past the limit ends the session with status 1 and one line.
+TEST_F(ProcessStart, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProcess) {
+  std::string program;
+  for (int n = 1; n <= 299; ++n) program += std::to_string(n) + " REM " + std::string(120, 'x') + "\r\n";
+  write_file("OLD.TIB", program);  // 38 KB
+  write_file("SAME.TIB", "10 REM SHORT\r\n");
+  ASSERT_EQ(link("SAME.TIB", "LINKED.TIB"), 0);  // a file with another name is rewritten in place
+  write_file("script", "LOAD OLD\nSAVE OLD\nSAVE SAME\nPRINT 6*7\n");
+  EXPECT_EQ(StartLimited(RLIMIT_FSIZE, 10 * 1024), 0) << read_file("err");
+  EXPECT_EQ(read_file("out"), Lines(WithBanner({": LOAD OLD", "[Ok]", ": SAVE OLD", "Error  75", ": SAVE SAME",
+                                                "Error  75", ": PRINT 6*7", "42", ":"})));
+  EXPECT_EQ(read_file("err"), "");
+  EXPECT_TRUE(read_file("OLD.TIB") == program);
+  EXPECT_EQ(read_file("LINKED.TIB"), "10 REM SHORT\r\n");
+  EXPECT_EQ(names_here(),
+            (std::vector<std::string>{"LINKED.TIB", "OLD.TIB", "SAME.TIB", "err", "kelo-basic", "out", "script"}));
+
+  write_file("script", "10 PRINT 1\n20 GOTO 10\nRUN\n");  // prints for ever
+  EXPECT_EQ(StartLimited(RLIMIT_FSIZE, 4096), 1);
+  EXPECT_EQ(read_file("out").size(), 4096u);
+  EXPECT_EQ(read_file("err"), "kelo-basic: cannot write the output: File too large\n");
+}
+
 }  // namespace

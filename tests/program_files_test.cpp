@@ -1,4 +1,5 @@
 // SAVE and LOAD: the file name rule, the program file's bytes, their failures, and the program named at start-up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/file_one.h"
+#include "platform/core/limits.h"
+#include "tests/support/host_error_of.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/session.h"
 
@@ -420,6 +424,28 @@ TEST_F(SaveAndLoad, LoadReadsNoFurtherThanTheStoreTakes) {
   EXPECT_EQ(session.Run("SAVE COPY"), "[Ok]\n:");  // file 1 was let go
 }
 
+// A line longer than any program file holds (a file of zeros, a device behind a link) stops
+// LOAD with Error 54 once it is longer than the bound, whatever the file's size: the program
+// typed so far stays, and file 1 is free again.
+TEST_F(SaveAndLoad, ALineLongerThanAnyProgramHoldsStopsLoadWithError54) {
+  const int zeros = open("ZEROS.TIB", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(zeros, 0);
+  ASSERT_EQ(ftruncate(zeros, 6ll << 30), 0);  // 6 GB that take no room on the disk
+  close(zeros);
+  write_file("GOOD.TIB", "10 PRINT 1\r\n");
+  Session session;
+  session.Run("10 PRINT \"UNSAVED\"");
+  const long long before = BytesRead();
+  EXPECT_EQ(session.Run("LOAD ZEROS"), "Error  54\n:");
+  if (before >= 0) {  // the read holds no more than the bound
+    EXPECT_LT(BytesRead() - before, static_cast<long long>(2 * kMaxFileLine));
+  }
+  EXPECT_EQ(session.Program(), std::vector<std::string>{"10 PRINT \"UNSAVED\""});
+  EXPECT_EQ(session.Run("PRINT 6*7"), "42\n:");
+  EXPECT_EQ(session.Run("LOAD GOOD"), "[Ok]\n:");
+  EXPECT_EQ(session.Program(), std::vector<std::string>{"10 PRINT 1"});
+}
+
 // Caps the size of files this process writes, so that a write fails as on a full disk.
 class FileSizeLimit {
  public:
@@ -531,6 +557,54 @@ TEST_F(SaveOntoWhatIsThere, InAStickyFolderThatAnyoneMayWriteOnlyTheSaversOrTheO
     EXPECT_EQ(names_in("shared"), std::vector<std::string>{"PROG.TIB"});
     std::filesystem::remove_all("shared");
   }
+}
+
+// The rule holds for every link met while a name is resolved: a folder on the way as much as
+// the last part, reached straight or through a link of the saver's own, and a link in the text
+// of another. SAVE, LOAD, FILES and deleting all resolve names the same way.
+TEST_F(SaveOntoWhatIsThere, ALinkPlantedAnywhereOnTheWayIsRefusedByEveryFileStatement) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  constexpr uid_t kOwner = 4001, kStranger = 4002;
+  std::filesystem::create_directory("target");
+  std::filesystem::create_directory("mine");
+  std::filesystem::create_directory("shared");
+  ASSERT_EQ(chown("shared", kOwner, kOwner), 0);
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  const struct { const char* name; uid_t owner; } shared_links[] = {
+      {"shared/planted", kStranger}, {"shared/owners", kOwner}, {"shared/savers", 0}};
+  for (const auto& link : shared_links) {
+    std::filesystem::create_symlink(folder_ / "target", link.name);
+    ASSERT_EQ(lchown(link.name, link.owner, link.owner), 0);
+  }
+  std::filesystem::create_symlink("../shared", "mine/way");  // the saver's, in a folder of the saver's
+  std::filesystem::create_symlink(folder_ / "shared" / "planted" / "PROG.TIB", "mine/PROG.TIB");
+
+  const struct { const char* name; bool followed; } names[] = {
+      {"SHARED\\PLANTED\\PROG", false},
+      {"SHARED\\OWNERS\\PROG", true},
+      {"SHARED\\SAVERS\\PROG", true},
+      {"MINE\\WAY\\PLANTED\\PROG", false},
+      {"MINE\\WAY\\OWNERS\\PROG", true},
+      {"MINE\\PROG", false},  // its text goes through the planted link
+  };
+  Session session;
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    write_file("target/PROG.TIB", "10 REM OLD\r\n");
+    session.Run("NEW");
+    session.Run("10 REM NEW");
+    EXPECT_EQ(session.Run(std::string("SAVE ") + n.name), n.followed ? "[Ok]\n:" : "Error  70\n:");
+    EXPECT_EQ(read_file("target/PROG.TIB"), n.followed ? "10 REM NEW\r\n" : "10 REM OLD\r\n");
+    session.Run("NEW");
+    EXPECT_EQ(session.Run(std::string("LOAD ") + n.name), n.followed ? "[Ok]\n:" : "Error  70\n:");
+    EXPECT_EQ(session.Program().size(), n.followed ? 1u : 0u);
+  }
+  EXPECT_NE(session.Run("FILES SHARED/OWNERS").find("PROG.TIB"), std::string::npos);
+  EXPECT_EQ(session.Run("FILES SHARED/PLANTED"), "File Not Found\n:");
+  EXPECT_EQ(session.Run("FILES MINE/WAY/PLANTED/*.TIB"), "File Not Found\n:");
+  EXPECT_EQ(host_error_of([] { delete_file("shared/planted/*.TIB"); }), 55u);
+  EXPECT_EQ(names_in("target"), std::vector<std::string>{"PROG.TIB"});
+  EXPECT_EQ(names_in("shared"), (std::vector<std::string>{"owners", "planted", "savers"}));
 }
 
 TEST_F(SaveOntoWhatIsThere, TheOwnerAndGroupStayWhereTheSaverMayGiveThem) {

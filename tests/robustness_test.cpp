@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/file_one.h"
+#include "platform/core/limits.h"
 #include "tests/support/host_error_of.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/session.h"
@@ -214,6 +215,37 @@ TEST_F(SaveCutShort, TheNextSaveRemovesTheTemporaryOfAProcessThatIsGone) {
   EXPECT_EQ(read_file("PROG.TIB"), "10 REM OLD\r\n");
 }
 
+// A process that has ended, so that its number names no running process.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) std::_Exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// FILES never shows what a kill left of a save: such a temporary is removed before the folder
+// is listed, in whatever folder FILES lists; a save under way in another process stays.
+TEST_F(SaveCutShort, FilesRemovesTheTemporaryOfAProcessThatIsGoneBeforeListing) {
+  std::filesystem::create_directory("SUB");
+  const std::string live = TemporaryOf(getppid());
+  for (const char* folder : {".", "SUB"}) {
+    write_file(std::string(folder) + "/PROG.TIB", "10 REM OLD\r\n");
+    write_file(std::string(folder) + "/" + TemporaryOf(EndedProcess()), "10 REM NEW\r\n");
+    write_file(std::string(folder) + "/" + live, "10 REM HALF");
+  }
+  Session session;
+  for (const char* files : {"FILES", "FILES SUB", "FILES SUB\\*.*"}) {
+    SCOPED_TRACE(files);
+    const std::string listed = session.Run(files);
+    EXPECT_NE(listed.find("PROG.TIB"), std::string::npos) << listed;
+    const size_t first = listed.find(".kelo-");
+    EXPECT_EQ(first, listed.find(live)) << listed;  // the live one, and no other
+    EXPECT_EQ(listed.find(".kelo-", first + 1), std::string::npos) << listed;
+  }
+  EXPECT_EQ(names_here(), (std::vector<std::string>{live, "PROG.TIB", "SUB"}));
+  EXPECT_EQ(names_in("SUB"), (std::vector<std::string>{live, "PROG.TIB"}));
+}
+
 using HostileProgramFile = ScratchFolder;
 
 TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
@@ -225,7 +257,7 @@ TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
   }
   garbage += '\x1a';
   garbage += "10 NEVER LOADED\r\n";
-  const std::string long_line = "10 REM " + std::string(1 << 20, 'x');
+  const std::string long_line = "10 REM " + std::string(kMaxFileLine - 7, 'x');  // the longest taken
 
   const struct {
     const char* what;
@@ -233,7 +265,8 @@ TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
     std::string shows;
   } cases[] = {
       {"binary garbage", garbage, "[Ok]\n:"},
-      {"a 1 MB line without a line end", long_line, "[Ok]\n:"},
+      {"the longest line, without a line end", long_line, "[Ok]\n:"},
+      {"a line one byte longer", long_line + "x\r\n20 REM\r\n", "Error  54\n:"},
       {"100,000 lines", NumberedLines(100000), "Error  9\n:"},
   };
   for (const auto& c : cases) {
@@ -249,7 +282,7 @@ TEST_F(HostileProgramFile, LoadsAsFarAsTheStoreGoesAndTheSessionGoesOn) {
     EXPECT_EQ(session.Run("PRINT 3"), "3\n:");
   }
 
-  // The store holds what fits, and lines of any length whole.
+  // The store holds what fits, and lines up to the bound whole.
   write_file("BAD.TIB", NumberedLines(100000));
   Session session;
   session.Run("LOAD BAD");

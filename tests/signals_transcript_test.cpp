@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,45 @@ TEST_F(SignalTest, SigtermEndsARunningProgramWithTheScreenWritten) {
   session.send(SIGTERM);
   EXPECT_EQ(session.wait_for_end(), 0);
   EXPECT_EQ(read_file("out"), Lines(WithBanner({": 10 GOTO 10", ": RUN"})));
+}
+
+// However many close requests come, and however late (while the process ends), the session
+// ends as one does: status 0, the screen written. Each session here is sent signals without a
+// pause until it has ended.
+TEST_F(SignalTest, AStreamOfClosesEndsEverySessionWithStatus0AndTheScreenWritten) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(testing::Message() << strsignal(signal) << ", session " << round);
+      PipedSession session;
+      session.type("10 A=A+1\n20 GOTO 10\nRUN\n");
+      session.wait_until_running();
+      EXPECT_EQ(session.send_until_end(signal), 0);
+      EXPECT_EQ(read_file("out"), Lines(WithBanner({": 10 A=A+1", ": 20 GOTO 10", ": RUN"})));
+    }
+  }
+}
+
+// Input that gives no key at all keeps the reader busy for ever; a close still ends it at once.
+TEST_F(SignalTest, ACloseEndsASessionWhoseInputGivesNoKeys) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } inputs[] = {
+      {"NUL bytes, as /dev/zero gives them", std::string(4096, '\0')},
+      {"a character without a code page 437 code", "\u4E00"},
+      {"bytes that begin no character", "\xFF\xFE"},
+  };
+  for (const auto& input : inputs) {
+    for (int signal : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(testing::Message() << input.what << ", " << strsignal(signal));
+      PipedSession session;
+      session.type_for_ever(input.bytes);
+      session.wait_until_busy();
+      session.send(signal);
+      EXPECT_EQ(session.wait_for_end(), 0);
+      EXPECT_EQ(read_file("out"), Lines(WithBanner({":"})));
+    }
+  }
 }
 
 TEST_F(SignalTest, SighupAtThePromptEndsWithTheScreenWritten) {

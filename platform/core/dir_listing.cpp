@@ -2,7 +2,9 @@
 #include "platform/core/dir_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +12,10 @@
 #include <vector>
 
 #include "platform/core/file_one.h"
+#include "platform/core/host_error.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
+#include "platform/core/replacement_file.h"
 
 namespace {
 
@@ -43,17 +47,22 @@ std::string with_thousands(uint64_t value) {
   return grouped;
 }
 
-// The matching entries of `folder`, sorted by name without regard to case; false when
-// the folder cannot be read.
-bool read_entries(const std::string& folder, std::string_view name_pattern, std::vector<Entry>& entries) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return false;
+// The matching entries of the open folder `listing` (which it closes), sorted by name without
+// regard to case; false when the folder cannot be read.
+bool read_entries(int listing, std::string_view name_pattern, std::vector<Entry>& entries) {
+  DIR* dir = fdopendir(listing);
+  if (dir == nullptr) {
+    close(listing);
+    return false;
+  }
   while (dirent* item = readdir(dir)) {
     std::string_view name = item->d_name;
     if (name == "." || name == ".." || !wildcard_match(name_pattern, name)) continue;
-    std::string full = folder + "/" + item->d_name;
-    struct stat info;
-    if (stat(full.c_str(), &info) != 0 && lstat(full.c_str(), &info) != 0) continue;
+    struct stat info;  // what a link names; the link itself when it names nothing
+    if (fstatat(dirfd(dir), item->d_name, &info, 0) != 0 &&
+        fstatat(dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
     entries.push_back({std::string(name), S_ISDIR(info.st_mode), static_cast<uint64_t>(info.st_size)});
   }
   closedir(dir);
@@ -62,6 +71,27 @@ bool read_entries(const std::string& folder, std::string_view name_pattern, std:
     return la != lb ? la < lb : a.name < b.name;
   });
   return true;
+}
+
+// The folder to list, open, and its full name; -1 when it cannot be reached, a link that may
+// not be followed included. A SAVE's temporary that a kill left there goes first.
+int open_listed_folder(const std::string& folder, std::string& absolute_folder) {
+  try {
+    const ResolvedName where(folder);
+    const int listing = openat(where.folder(), where.name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (listing < 0) return -1;
+    char* absolute = realpath(where.path().c_str(), nullptr);
+    if (absolute == nullptr) {
+      close(listing);
+      return -1;
+    }
+    absolute_folder = absolute;
+    std::free(absolute);
+    remove_stale_temporaries(listing);
+    return listing;
+  } catch (const HostError&) {
+    return -1;
+  }
 }
 
 void end_line(std::string& line, std::string& text) {
@@ -93,12 +123,10 @@ std::string wide_listing(std::string_view raw_pattern) {
     }
   }
 
-  char* absolute = realpath(folder.c_str(), nullptr);
-  if (absolute == nullptr) return std::string(not_found);
-  std::string absolute_folder = absolute;
-  std::free(absolute);
+  std::string absolute_folder;
+  const int listing = open_listed_folder(folder, absolute_folder);
   std::vector<Entry> entries;
-  if (!read_entries(absolute_folder, name_pattern, entries) || entries.empty()) return std::string(not_found);
+  if (listing < 0 || !read_entries(listing, name_pattern, entries) || entries.empty()) return std::string(not_found);
 
   std::string text = "\n Directory of " + absolute_folder + "\n\n";
   std::string line;

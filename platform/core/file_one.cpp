@@ -12,6 +12,7 @@
 
 #include "platform/core/dir_listing.h"
 #include "platform/core/host_error.h"
+#include "platform/core/limits.h"
 #include "platform/core/numbers.h"
 #include "platform/core/paths.h"
 
@@ -21,7 +22,7 @@ constexpr char kEndOfFileByte = 26;
 
 // A NUL byte would end the name early for the system, so that a different file were meant.
 void refuse_nul(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos) throw HostError{64};
+  if (name.find('\0') != std::string_view::npos) throw HostError{kBadFileName};
 }
 
 // Input is read in pieces of this size.
@@ -30,7 +31,7 @@ constexpr size_t kReadChunk = 65536;
 }  // namespace
 
 void FileOne::open(std::string_view name, FileMode mode) {
-  if (mode_open_) throw HostError{55};
+  if (mode_open_) throw HostError{kFileAlreadyOpen};
   refuse_nul(name);
   if (mode == FileMode::Input && is_in_memory(name)) {
     read_ = in_memory_->second;
@@ -63,12 +64,13 @@ bool FileOne::is_in_memory(std::string_view name) const {
 // Only a plain file is read: a pipe or a device (perhaps behind a link) would never end, and
 // opening a pipe without a writer would wait for good, so the open does not wait.
 void FileOne::open_input(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw HostError{open_error_code(errno, path)};
+  const ResolvedName file(path);
+  const int fd = openat(file.folder(), file.name().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) throw HostError{open_error_code(errno, file.path())};
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw HostError{53};
+    throw HostError{kFileNotFound};
   }
   in_ = fd;
   in_ended_ = false;
@@ -91,7 +93,7 @@ bool FileOne::more_input() {
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
     read_.clear();
-    throw HostError{75};
+    throw HostError{kPathFileAccessError};
   }
   read_.resize(static_cast<size_t>(count));
   const size_t end_byte = read_.find(kEndOfFileByte);
@@ -101,38 +103,41 @@ bool FileOne::more_input() {
 }
 
 void FileOne::line_input(std::string& target) {
-  if (!mode_open_) throw HostError{52};
-  if (mode_ != FileMode::Input) throw HostError{54};
-  if (!more_input()) throw HostError{62};
-  target.clear();
+  if (!mode_open_) throw HostError{kBadFileNumber};
+  if (mode_ != FileMode::Input) throw HostError{kBadFileMode};
+  if (!more_input()) throw HostError{kInputPastEnd};
+  line_.clear();
   for (;;) {
     const size_t end = read_.find_first_of("\r\n", read_pos_);
+    const size_t taken = std::min(end, read_.size()) - read_pos_;
+    // Decided before the piece is added: an endless line is never held whole.
+    if (line_.size() + taken > kMaxFileLine) throw HostError{kBadFileMode};
+    line_.append(read_, read_pos_, taken);
+    read_pos_ += taken;
     if (end == std::string::npos) {  // the line goes on in the next piece, or the file ends it
-      target.append(read_, read_pos_);
-      read_pos_ = read_.size();
-      if (!more_input()) return;
+      if (!more_input()) break;
       continue;
     }
-    target.append(read_, read_pos_, end - read_pos_);
     const char first = read_[end];
     read_pos_ = end + 1;
     if (more_input()) {
       const char second = read_[read_pos_];
       if ((second == '\r' || second == '\n') && second != first) ++read_pos_;  // CR LF or LF CR: one line end
     }
-    return;
+    break;
   }
+  target.swap(line_);  // only a line read whole replaces the target
 }
 
 bool FileOne::eof() {
-  if (!mode_open_) throw HostError{52};
-  if (mode_ != FileMode::Input) throw HostError{54};
+  if (!mode_open_) throw HostError{kBadFileNumber};
+  if (mode_ != FileMode::Input) throw HostError{kBadFileMode};
   return !more_input();
 }
 
 void FileOne::print(std::string_view text) {
-  if (!mode_open_) throw HostError{52};
-  if (mode_ != FileMode::Output) throw HostError{54};
+  if (!mode_open_) throw HostError{kBadFileNumber};
+  if (mode_ != FileMode::Output) throw HostError{kBadFileMode};
   std::string line;
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
@@ -157,6 +162,7 @@ void FileOne::reset() {
   in_ = -1;
   in_ended_ = false;
   std::string().swap(read_);
+  std::string().swap(line_);
   read_pos_ = 0;
   out_.reset();
 }
@@ -165,27 +171,40 @@ void delete_file(std::string_view name) {
   refuse_nul(name);
   std::string path = host_path(name);
   size_t slash = path.rfind('/');
-  std::string folder = resolve_existing(slash == std::string::npos ? "." : parent_folder(path));
-  std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
-
+  const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+  int listing = -1;
+  try {
+    const ResolvedName folder(resolve_existing(slash == std::string::npos ? "." : parent_folder(path)));
+    listing = openat(folder.folder(), folder.name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } catch (const HostError& refused) {
+    // A link that may not be followed is a refusal, as the system's delete gives it; any
+    // other failure finds nothing.
+    throw HostError{refused.code == kPermissionDenied ? kFileAlreadyOpen : kFileNotFound};
+  }
+  DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+  if (dir == nullptr) {
+    if (listing >= 0) ::close(listing);
+    throw HostError{kFileNotFound};
+  }
   std::vector<std::string> matches;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string_view entry_name = entry->d_name;
-      if (entry_name != "." && entry_name != ".." && wildcard_match(pattern, entry_name)) {
-        matches.emplace_back(entry_name);
-      }
+  while (dirent* entry = readdir(dir)) {
+    std::string_view entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != ".." && wildcard_match(pattern, entry_name)) {
+      matches.emplace_back(entry_name);
     }
-    closedir(dir);
   }
 
   bool deleted_any = false;
   for (const std::string& match : matches) {
-    std::string full = join_path(folder, match);
     struct stat info;
-    if (lstat(full.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    if (unlink(full.c_str()) != 0) throw HostError{errno == EACCES || errno == EPERM ? 55u : 53u};
+    if (fstatat(dirfd(dir), match.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (unlinkat(dirfd(dir), match.c_str(), 0) != 0) {
+      const bool refused = errno == EACCES || errno == EPERM;
+      closedir(dir);
+      throw HostError{refused ? kFileAlreadyOpen : kFileNotFound};
+    }
     deleted_any = true;
   }
-  if (!deleted_any) throw HostError{53};
+  closedir(dir);
+  if (!deleted_any) throw HostError{kFileNotFound};
 }

@@ -22,7 +22,8 @@ class FileOne {
   // without regard to case. Output goes to a ReplacementFile, which close() commits.
   void open(std::string_view name, FileMode mode);
   // An input file is read as its lines are taken, so that a reader who stops early never holds
-  // the rest. 52 not open, 62 nothing left, 75 a read that fails.
+  // the rest. 52 not open, 62 nothing left, 75 a read that fails, 54 a line longer than
+  // kMaxFileLine (no program file holds one). On a failure the target stays as it was.
   void line_input(std::string& target);
   bool eof();  // 52 not open, 75 a read that fails
   void print(std::string_view text);  // 52 not open, 54 not output, 75 failed write
@@ -43,6 +44,7 @@ class FileOne {
   bool in_ended_ = false;  // nothing more to read: the file's end or a byte 26 reached
   std::string read_;       // input read and not all taken yet: the part from read_pos_ on
   size_t read_pos_ = 0;
+  std::string line_;       // the line being read, until it is whole
   std::unique_ptr<ReplacementFile> out_;
   std::optional<std::pair<std::string, std::string>> in_memory_;  // name, contents
 

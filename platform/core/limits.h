@@ -9,6 +9,12 @@ inline constexpr int kMaxInputLine = 255;     // characters the line editor take
 inline constexpr int kBellPauseMs = 250;      // the pause of character 7, printed or typed
 inline constexpr int kKeyPollMs = 10;         // a wait for a key looks again this often
 
+// The longest line that file 1 reads, and so LOAD: 4096 times the line editor's 255
+// characters, beyond any line a person writes or a program generates for this dialect; a
+// longer one (a file of zeros, a device behind a link) stops the read, which never holds
+// more. A full store of such lines still takes less than 300 MiB.
+inline constexpr unsigned long kMaxFileLine = 1ul << 20;
+
 // The program thread's stack. The interpreter's deepest recursion is its nesting limit of
 // 1000 parentheses (kMaxParenDepth in interpreter/limits.h), reachable through a loaded
 // line: that takes about 140 KiB, 440 KiB under AddressSanitizer and 1 MiB under

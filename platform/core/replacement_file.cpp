@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kMaxLinks = 40;  // links followed for one name, as the system itself follows
 constexpr size_t kWriteChunk = 65536;
 constexpr std::string_view kTemporaryPrefix = ".kelo-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
@@ -72,41 +71,10 @@ void forget_pending(const std::string& path) {
   }
 }
 
-// A folder that anyone may write and only owners may delete from: what another user put there
-// may be a trap.
-bool is_shared_folder(const struct stat& folder) {
-  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-}
+bool refused_by_folder(int error) { return error == EACCES || error == EPERM; }
 
-std::string link_text(const std::string& path) {
-  std::vector<char> text(PATH_MAX);
-  const ssize_t size = readlink(path.c_str(), text.data(), text.size());
-  if (size < 0) throw HostError{open_error_code(errno, path)};
-  if (static_cast<size_t>(size) == text.size()) throw HostError{open_error_code(ENAMETOOLONG, path)};
-  return std::string(text.data(), static_cast<size_t>(size));
-}
+}  // namespace
 
-// The file that a save of `path` writes: each link is followed to what it names, as far as the
-// kernel's rule for links in shared folders allows, which is applied here whether or not the
-// kernel enforces it, since these links are read, not opened.
-std::string followed_links(std::string path) {
-  for (int links = 0;; ++links) {
-    struct stat link;
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    if (links == kMaxLinks) throw HostError{open_error_code(ELOOP, path)};
-    const std::string folder = parent_folder(path);
-    struct stat folder_info;
-    if (stat(folder.c_str(), &folder_info) != 0) throw HostError{open_error_code(errno, path)};
-    if (is_shared_folder(folder_info) && link.st_uid != geteuid() && link.st_uid != folder_info.st_uid) {
-      throw HostError{70};  // what an open gives where the kernel enforces the rule
-    }
-    const std::string target = link_text(path);
-    path = target.front() == '/' ? target : join_path(folder, target);
-  }
-}
-
-// Removes the named temporaries in the folder whose process is gone: a kill or a power cut
-// ended their save. A folder that cannot be read keeps them.
 void remove_stale_temporaries(int folder) {
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
@@ -129,36 +97,28 @@ void remove_stale_temporaries(int folder) {
   }
 }
 
-bool refused_by_folder(int error) { return error == EACCES || error == EPERM; }
-
-}  // namespace
-
 void remove_pending_temporary_file() {
   if (pending_state.load(std::memory_order_acquire) == kPending) unlink(pending_path);
 }
 
 ReplacementFile::ReplacementFile(const std::string& path, Temporary first) {
   try {
-    const std::string file = followed_links(path);
-    const size_t slash = file.rfind('/');
-    file_name_ = slash == std::string::npos ? file : file.substr(slash + 1);
-    folder_path_ = parent_folder(file);
-    if (file_name_.empty()) throw HostError{53};
-    folder_ = open(folder_path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) throw HostError{open_error_code(errno, file)};
+    ResolvedName resolved(path);
+    file_name_ = resolved.name();
+    folder_path_ = resolved.folder_path();
+    folder_ = resolved.release_folder();
+    const std::string file = join_path(folder_path_, file_name_);
 
     struct stat old_file;
     const bool exists = fstatat(folder_, file_name_.c_str(), &old_file, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists && errno != ENOENT) throw HostError{open_error_code(errno, file)};  // 64 for a name too long
-    if (exists && !S_ISREG(old_file.st_mode)) throw HostError{53};
+    if (!exists && errno != ENOENT) throw HostError{open_error_code(errno, file)};  // kBadFileName for a name too long
+    if (exists && !S_ISREG(old_file.st_mode)) throw HostError{kFileNotFound};
     if (exists && faccessat(folder_, file_name_.c_str(), W_OK, 0) != 0) throw HostError{open_error_code(errno, file)};
     remove_stale_temporaries(folder_);
 
-    struct stat folder_info;
-    const bool shared = fstat(folder_, &folder_info) == 0 && is_shared_folder(folder_info);
-    const bool keep_links = exists && old_file.st_nlink > 1 && !shared;
+    const bool keep_links = exists && old_file.st_nlink > 1 && !is_shared_folder(folder_);
     if (!keep_links && open_temporary(first, exists ? &old_file : nullptr)) return;
-    if (!exists) throw HostError{70};  // the folder refuses the new file
+    if (!exists) throw HostError{kPermissionDenied};  // the folder refuses the new file
     // The file itself, which must stay: written only at commit(), so that until then it is as it was.
     out_ = openat(folder_, file_name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (out_ < 0) throw HostError{open_error_code(errno, file)};
@@ -238,7 +198,7 @@ void ReplacementFile::flush_unwritten() {
   for (size_t done = 0; done < unwritten_.size();) {
     const ssize_t count = ::write(out_, unwritten_.data() + done, unwritten_.size() - done);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) throw HostError{75};
+    if (count <= 0) throw HostError{kPathFileAccessError};
     done += static_cast<size_t>(count);
   }
   unwritten_.clear();
@@ -250,16 +210,22 @@ void ReplacementFile::commit() {
     return;
   }
   flush_unwritten();
-  if (fsync(out_) != 0) throw HostError{75};  // the new text reaches the disk before it takes the old one's place
+  // The new text reaches the disk before it takes the old one's place.
+  if (fsync(out_) != 0) throw HostError{kPathFileAccessError};
   if (way_ == Way::Unnamed) {
     const std::string name = temporary_name(getpid());
     const std::string open_file = "/proc/self/fd/" + std::to_string(out_);
     unlinkat(folder_, name.c_str(), 0);  // as in open_temporary
-    if (linkat(AT_FDCWD, open_file.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) throw HostError{75};
+    if (linkat(AT_FDCWD, open_file.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      throw HostError{kPathFileAccessError};
+    }
     name_temporary(name);
   }
   if (renameat(folder_, temporary_name_.c_str(), folder_, file_name_.c_str()) != 0) {
-    throw HostError{refused_by_folder(errno) ? 70u : errno == ENAMETOOLONG ? 64u : 75u};  // release() removes it
+    const uint32_t code = refused_by_folder(errno) ? kPermissionDenied
+                          : errno == ENAMETOOLONG  ? kBadFileName
+                                                   : kPathFileAccessError;
+    throw HostError{code};  // release() removes the temporary
   }
   committed_ = true;
   forget_temporary();
@@ -269,7 +235,7 @@ void ReplacementFile::commit() {
   if (folder < 0) return;
   const bool ok = fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
   close(folder);
-  if (!ok) throw HostError{75};
+  if (!ok) throw HostError{kPathFileAccessError};
 }
 
 void ReplacementFile::commit_in_place() {
@@ -277,18 +243,18 @@ void ReplacementFile::commit_in_place() {
   // Room first, where the file system can set it aside: a full disk (or a limit on the size of
   // files) then refuses before a byte of the old text is overwritten.
   struct stat old_file;
-  if (fstat(out_, &old_file) != 0) throw HostError{75};
+  if (fstat(out_, &old_file) != 0) throw HostError{kPathFileAccessError};
   if (static_cast<off_t>(size) > old_file.st_size && fallocate(out_, 0, 0, static_cast<off_t>(size)) != 0 &&
       (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
     (void)ftruncate(out_, old_file.st_size);  // whatever room it had taken
-    throw HostError{75};
+    throw HostError{kPathFileAccessError};
   }
   for (size_t done = 0; done < size;) {
     const ssize_t count = pwrite(out_, unwritten_.data() + done, size - done, static_cast<off_t>(done));
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) throw HostError{75};
+    if (count <= 0) throw HostError{kPathFileAccessError};
     done += static_cast<size_t>(count);
   }
-  if (ftruncate(out_, static_cast<off_t>(size)) != 0 || fsync(out_) != 0) throw HostError{75};
+  if (ftruncate(out_, static_cast<off_t>(size)) != 0 || fsync(out_) != 0) throw HostError{kPathFileAccessError};
   committed_ = true;
 }

@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
-// Where the new text waits until it takes the old one's place. An unnamed temporary leaves no
-// name behind whatever ends the process; a named one (".kelo-PID.tmp") serves where the file
-// system has no unnamed ones, and the next save in its folder removes it once its process is gone.
+// Where the new text waits until it takes the old one's place. An unnamed temporary has a name
+// (".kelo-PID.tmp") only from the moment it is linked in to the rename; a named one has it all
+// along, where the file system has no unnamed ones. A name that a kill leaves behind is removed
+// once its process is gone, by the next save in its folder or listing of it.
 enum class Temporary { Unnamed, Named };
 
 // A save of one file.
 // - A symbolic link is followed to the file it names, and the link stays. In a sticky folder
 //   that anyone may write (such as /tmp), only a link of the saver or of the folder's owner is
-//   followed: any other user may have planted it there, so it is refused with 70.
+//   followed, wherever it stands in the name: any other user may have planted it there, so it
+//   is refused with 70 (see ResolvedName).
 // - The new text goes to a temporary file beside the file, reaches the disk and is renamed over
 //   the file, so that at every moment the file is the old text or the new one, whole, whatever
 //   ends the process or the machine. The new file keeps the old one's mode, and its owner and
@@ -58,6 +60,11 @@ class ReplacementFile {
   void flush_unwritten();
   void commit_in_place();
 };
+
+// Removes the named temporaries in `folder` (an open folder) whose process is gone: a kill or a
+// power cut ended their save. A folder that cannot be read or written keeps them. Before a save
+// in the folder, and before a listing of it, which so never shows one.
+void remove_stale_temporaries(int folder);
 
 // Removes the named temporary of a save in progress, if any. Async-signal-safe: the signal
 // handlers of the front ends call it before they end the process (_exit and signals skip the

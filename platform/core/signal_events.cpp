@@ -14,25 +14,22 @@
 SignalEvents::SignalEvents() {
   sigemptyset(&set_);
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT}) sigaddset(&set_, signal);
-  pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &set_, &previous);
   fd_ = signalfd(-1, &set_, SFD_NONBLOCK | SFD_CLOEXEC);
   if (fd_ < 0) {
     // Blocked and never read, these signals would do nothing at all.
     const int error = errno;
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     throw std::system_error(error, std::generic_category(), "signalfd");
   }
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &previous_pipe_action_);
+  for (int signal : {SIGPIPE, SIGXFSZ}) sigaction(signal, &ignore, nullptr);
 }
 
-SignalEvents::~SignalEvents() {
-  sigaction(SIGPIPE, &previous_pipe_action_, nullptr);
-  close(fd_);
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-}
+SignalEvents::~SignalEvents() { close(fd_); }
 
 int SignalEvents::take() {
   signalfd_siginfo info{};

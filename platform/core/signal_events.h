@@ -19,13 +19,18 @@ class SignalQueue {
 // Blocks the signals a front end answers (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH,
 // SIGCONT) in the calling thread, and so in every thread it starts afterwards, and reports
 // them through a descriptor. Build it in main before any thread starts; the display thread
-// polls fd() and acts on take(). SIGPIPE is ignored meanwhile: a write to a closed pipe then
-// fails with EPIPE where it is made, and is reported there as any failed write is.
+// polls fd() and acts on take(). SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe, or
+// past the limit on the size of files (ulimit -f), then fails (EPIPE, EFBIG) where it is made,
+// and is reported there as any failed write is.
+// All of it lasts until the process ends. A signal that arrives after the last take() (one of a burst
+// of SIGTERMs while the process ends) stays pending and goes with the process, where lifting the
+// mask would let it end the process by its default action (status 128 + signal); and the exit's
+// flush of the output may still meet a reader that has gone.
 class SignalEvents final : public SignalQueue {
  public:
   // Throws std::system_error when the system refuses the signalfd (the signals stay as they were).
   SignalEvents();
-  ~SignalEvents();  // closes the descriptor and unblocks the signals again
+  ~SignalEvents();  // closes the descriptor; the signals stay blocked and ignored
   SignalEvents(const SignalEvents&) = delete;
   SignalEvents& operator=(const SignalEvents&) = delete;
 
@@ -35,7 +40,5 @@ class SignalEvents final : public SignalQueue {
 
  private:
   sigset_t set_{};
-  sigset_t previous_{};
-  struct sigaction previous_pipe_action_ = {};
   int fd_ = -1;
 };

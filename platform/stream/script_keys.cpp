@@ -10,7 +10,6 @@
 
 namespace {
 
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
@@ -97,13 +96,15 @@ int ScriptInput::peek_arrived() {
 
 bool ScriptInput::read_some(bool wait) {
   if (ended_) return false;
-  // Waits in steps, so that a close request ends the wait.
+  // Waits in steps, so that a close request ends the wait; and looks at the request before every
+  // read too, since input that gives no key (NUL bytes, characters without a code) may never end.
   for (;;) {
+    if (give_up_ && give_up_()) return false;
     pollfd ready{fd_, POLLIN, 0};
     const int found = poll(&ready, 1, wait ? kKeyPollMs : 0);
     if (found > 0) break;
     if (found < 0 && errno != EINTR) break;  // let read report it
-    if (!wait || (give_up_ && give_up_())) return false;
+    if (!wait) return false;
   }
   char buffer[4096];
   ssize_t count;

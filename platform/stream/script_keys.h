@@ -34,7 +34,8 @@ class ScriptKeyDecoder {
 // through a pipe: bytes are read only when a key is wanted.
 class ScriptInput {
  public:
-  // `give_up`, when given, is asked between polls of a wait: true ends the wait with no key.
+  // `give_up`, when given, is asked before every read and between polls of a wait: true ends
+  // the reading with no key.
   explicit ScriptInput(int fd, std::function<bool()> give_up = {}) : fd_(fd), give_up_(std::move(give_up)) {}
   // The next key, waiting for input when needed; kNoKey once the script is used up (or the
   // wait was given up).

@@ -47,6 +47,10 @@ class PipedSession {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (feeder_ > 0) {
+      kill(feeder_, SIGKILL);
+      waitpid(feeder_, nullptr, 0);
+    }
     if (keys_ >= 0) close(keys_);
     close(unread_);
   }
@@ -61,6 +65,20 @@ class PipedSession {
         return;
       }
       keys.remove_prefix(static_cast<size_t>(written));
+    }
+  }
+  // A process of its own types `bytes` again and again, for as long as the session lasts, in
+  // large blocks into a large pipe, so that the program finds more whenever it reads.
+  void type_for_ever(std::string_view bytes) {
+    std::string block;
+    while (block.size() < kFeedBlock) block += bytes;
+    fcntl(keys_, F_SETPIPE_SZ, static_cast<int>(kFeedBlock) * 16);  // as large as the system allows
+    feeder_ = fork();
+    if (feeder_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      while (write(keys_, block.data(), block.size()) > 0) {
+      }
+      _exit(0);
     }
   }
   void close_keys() {
@@ -83,6 +101,12 @@ class PipedSession {
     const long long before = probe().thread_ticks(kProgramThreadName);
     wait_for("the program to run", [&] { return probe().thread_ticks(kProgramThreadName) >= before + 5; });
   }
+  // The program thread keeps a processor busy, whatever the keys typed.
+  void wait_until_busy() {
+    wait_for("the program thread to start", [&] { return probe().thread_ticks(kProgramThreadName) >= 0; });
+    const long long before = probe().thread_ticks(kProgramThreadName);
+    wait_for("the program thread to be busy", [&] { return probe().thread_ticks(kProgramThreadName) >= before + 5; });
+  }
   // The program has taken `signal` from its queue.
   void wait_until_taken(int signal) {
     wait_for("the signal to be taken", [&] { return !probe().holds_pending(signal); });
@@ -91,12 +115,29 @@ class PipedSession {
   int wait_for_end() {
     int status = 0;
     if (!wait_for("the program to end", [&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
-    ended_ = true;
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    return ended_with(status);
+  }
+  // Sends `signal` without a pause until the process has ended, so that some arrive while it
+  // ends; the exit status as wait_for_end gives it.
+  int send_until_end(int signal) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) != pid_) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ADD_FAILURE() << "sent signals for " << kPatience.count() << " s and the program did not end";
+        return -1;  // the destructor kills it
+      }
+      kill(pid_, signal);
+    }
+    return ended_with(status);
   }
 
  private:
   ProcessProbe probe() const { return ProcessProbe(pid_); }
+  int ended_with(int status) {
+    ended_ = true;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
   bool keys_read() const {
     int unread = 0;
     return ioctl(unread_, FIONREAD, &unread) == 0 && unread == 0;
@@ -117,7 +158,10 @@ class PipedSession {
     return !ended_;
   }
 
+  static constexpr size_t kFeedBlock = 65536;
+
   pid_t pid_ = -1;
+  pid_t feeder_ = -1;  // the process of type_for_ever
   int keys_ = -1;
   int unread_ = -1;
   bool ended_ = false;
