@@ -2,7 +2,6 @@
 #include "platform/terminal/terminal_front_end.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/core/limits.h"
 #include "platform/core/signal_events.h"
+#include "platform/core/signal_policy.h"
 #include "platform/core/start_up.h"
 #include "platform/terminal/terminal_mode.h"
 
@@ -84,24 +84,23 @@ void TerminalFrontEnd::hand_over_keys() {
 
 void TerminalFrontEnd::answer_signals(TerminalMode& mode) {
   while (const int signal = signals_->take()) {
-    switch (signal) {
-      case SIGTERM:
-      case SIGHUP: console_.request_close(); break;  // the program ends at its next event check or wait, status 0
-      case SIGINT: keys_.push_back(kKeyCtrlC); break;
-      case SIGQUIT:
+    switch (answer_to_signal(signal)) {
+      case SignalAnswer::kClose: console_.request_close(); break;
+      case SignalAnswer::kBreak: keys_.push_back(kKeyCtrlC); break;
+      case SignalAnswer::kQuit:
         mode.restore();
-        signals_->die(SIGQUIT);  // which removes a SAVE's temporary file first
-      case SIGCONT:
+        signals_->die(signal);  // which removes a SAVE's temporary file first
+      case SignalAnswer::kContinued:
         mode.reenter();
         painter_.forget();
         dirty_ = true;
         break;
-      case SIGWINCH:
+      case SignalAnswer::kResized:
         columns_ = 0;  // measured again at the next frame
         painter_.forget();
         dirty_ = true;
         break;
-      default: break;
+      case SignalAnswer::kNone: break;
     }
   }
 }

@@ -17,8 +17,8 @@ class TerminalMode;
 class TerminalFrontEnd : public FrontEnd {
  public:
   // Reads keys from input_fd and draws on output_fd (both the terminal). With `signals`, run()
-  // answers them: SIGTERM and SIGHUP close, SIGINT is Ctrl+C, SIGQUIT gives the terminal
-  // back and ends the process as it asks, SIGWINCH redraws.
+  // answers them as signal_policy.h says: a Break is Ctrl+C, a quit gives the terminal back
+  // first.
   TerminalFrontEnd(Console& console, int input_fd, int output_fd, SignalEvents* signals = nullptr);
 
   // Takes the terminal over until the program has ended, and gives it back. When the

@@ -5,7 +5,6 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
-#include <signal.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "platform/core/keys.h"
 #include "platform/core/signal_events.h"
+#include "platform/core/signal_policy.h"
 #include "platform/window/window_keys.h"
 
 namespace {
@@ -113,12 +113,13 @@ void WindowFrontEnd::on_glut_warning(const char* format, va_list arguments) {
 void WindowFrontEnd::answer_signals() {
   if (signals_ == nullptr) return;
   while (const int signal = signals_->take()) {
-    switch (signal) {
-      case SIGTERM:
-      case SIGHUP: console_.request_close(); break;  // as the close button: status 0
-      case SIGINT: console_.push_key(kKeyCtrlC); break;
-      case SIGQUIT: signals_->die(SIGQUIT);
-      default: break;  // the window has no use for a terminal's size or its return
+    switch (answer_to_signal(signal)) {
+      case SignalAnswer::kClose: console_.request_close(); break;
+      case SignalAnswer::kBreak: console_.push_key(kKeyCtrlC); break;
+      case SignalAnswer::kQuit: signals_->die(signal);  // nothing of the terminal's to give back
+      case SignalAnswer::kResized:
+      case SignalAnswer::kContinued:
+      case SignalAnswer::kNone: break;  // the window has no use for a terminal's size or its return
     }
   }
 }
