@@ -53,7 +53,9 @@ class TerminalFrontEnd : public FrontEnd {
   Clock::time_point escape_deadline_{};
   ScreenPainter painter_;
   ScreenSnapshot snapshot_;
+  std::string title_;
   uint64_t title_seen_ = 0;
+  bool title_wanted_ = false;     // the terminal's title is to be set again
   std::string notice_;
   bool dirty_ = true;             // something new to draw
   bool hung_up_ = false;          // the terminal is gone: no more reads or writes
