@@ -56,6 +56,10 @@ class ConsoleDisplay {
   // The program thread has ended (BYE and its key, a close, or a failure); its last screen
   // is published by then.
   virtual bool program_ended() const = 0;
+  // The display is gone under the display thread, which may not go back to where it was (a
+  // library that ends the process when its handler returns): the session ends from here as
+  // after any close, and the process with status 0.
+  [[noreturn]] virtual void end_without_display() = 0;
 
  protected:
   ~ConsoleDisplay() = default;  // never deleted through this side

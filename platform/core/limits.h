@@ -8,6 +8,7 @@ inline constexpr int kKeyboardCapacity = 15;  // a key that finds the ring full 
 inline constexpr int kMaxInputLine = 255;     // characters the line editor takes
 inline constexpr int kBellPauseMs = 250;      // the pause of character 7, printed or typed
 inline constexpr int kKeyPollMs = 10;         // a wait for a key looks again this often
+inline constexpr int kShutdownGraceMs = 2000; // after a close, the program's time to come to an event check
 
 // The program thread's stack. The interpreter's deepest recursion is its nesting limit of
 // 1000 parentheses (kMaxParenDepth in interpreter/limits.h), reachable through a loaded

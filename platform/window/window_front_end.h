@@ -57,6 +57,10 @@ class WindowFrontEnd : public FrontEnd {
   static void on_glut_error(const char* format, va_list arguments);
   static void on_glut_warning(const char* format, va_list arguments);
 
+  // X's handlers of errors and of a lost connection (window_front_end.cpp), which are the
+  // process's own and carry no pointer of ours: they reach the window through active_.
+  friend struct XReports;
+
   // Every request of the program thread, and the signals, looked at from the timer.
   void poll_console();
   void answer_signals();
@@ -74,6 +78,8 @@ class WindowFrontEnd : public FrontEnd {
   bool resizable_ = false;
   Scaling scaling_ = Scaling::kUnscaled;
   int window_ = 0;            // freeglut's window, 0 before open() and once it is gone
+  unsigned long x_window_ = 0;  // the same window as X names it
+  bool window_lost_ = false;    // another client destroyed it: the session ends as at the close button
   int window_width_ = 0;
   int window_height_ = 0;
   ScreenSnapshot snapshot_;
