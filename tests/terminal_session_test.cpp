@@ -337,11 +337,14 @@ TEST_F(TerminalSessionWithoutWindow, SaysWhyOnTheRowBelowTheScreenWhileTheSessio
 
 TEST_F(TerminalSession, ATerminalTooSmallSaysSoUntilItIsLargeEnough) {
   wait_for("commands.\n:");
-  const struct { int columns, rows; } sizes[] = {{60, 20}, {79, 25}, {80, 23}};
-  for (const auto& size : sizes) {
-    const std::string columns = std::to_string(size.columns), rows = std::to_string(size.rows);
-    tmux("resize-window -t main -x " + columns + " -y " + rows);
-    wait_for("Kelo BASIC needs 80 x 25; this terminal is " + columns + " x " + rows + ".");
+  const struct { const char* size; const char* message; } cases[] = {
+      {"-x 60 -y 20", "Kelo BASIC needs 80 x 25; this terminal is 60 x 20."},
+      {"-x 79 -y 25", "Kelo BASIC needs 80 x 25; this terminal is 79 x 25."},
+      {"-x 80 -y 23", "Kelo BASIC needs 80 x 25; this terminal is 80 x 23."},  // 24 rows are the fewest
+  };
+  for (const auto& c : cases) {
+    tmux(std::string("resize-window -t main ") + c.size);
+    wait_for(c.message);
     tmux("resize-window -t main -x 80 -y 25");
     const std::string screen = wait_for("Type HELP for commands.");
     EXPECT_EQ(screen.find("needs 80 x 25"), std::string::npos);
