@@ -13,9 +13,10 @@
 // than the screen shows the rows that hold the cursor (first_shown_row).
 class ScreenPainter {
  public:
-  // Taking over the terminal and giving it back: the alternate screen, no line wrap (the
-  // last column stays put), the title saved and restored, the cursor shown again at the end.
-  static constexpr std::string_view kEnter = "\x1b[22;0t\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+  // Taking over the terminal and giving it back: the alternate screen, scrolling the whole
+  // terminal (as a move of the rows shown does), no line wrap (the last column stays put), the
+  // title saved and restored, the cursor shown again at the end.
+  static constexpr std::string_view kEnter = "\x1b[22;0t\x1b[?1049h\x1b[r\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
   static constexpr std::string_view kLeave = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l\x1b[23;0t";
 
   // The cells that differ from what the terminal shows, then the cursor: shown where the
