@@ -37,8 +37,9 @@ class WindowFrontEnd : public FrontEnd {
   // of them ends the process).
   std::string open();
   void window_settings(int32_t resizable, int32_t scaling_mode) override;
-  // Runs the open window's event loop until the window is closed (a close request for the
-  // program) or the program has ended.
+  // Runs the open window's event loop until the window is closed or destroyed by another
+  // client (a close request for the program) or the program has ended. When the display
+  // itself goes away, the session ends from within the loop (XReports in the source).
   void run() override;
   // Whether run() drew the session to its end.
   bool drew() const { return drew_; }
