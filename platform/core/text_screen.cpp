@@ -21,10 +21,11 @@ int row_length(const uint8_t* cells) {
 void append_row_text(std::string& out, const uint8_t* cells, RowEncoding encoding) {
   const int length = row_length(cells);
   for (int column = 0; column < length; ++column) {
-    const uint8_t code = cells[column * 2] == 0 ? ' ' : cells[column * 2];
-    // Printable ASCII is the same in UTF-8, and the most of any row.
-    if (encoding == RowEncoding::kCp437 || (code >= ' ' && code < 0x7F)) out += static_cast<char>(code);
-    else append_cp437_as_utf8(out, code);
+    const uint8_t code = cells[column * 2];
+    if (code >= ' ' && code < 0x7F) out += static_cast<char>(code);  // the same in both, and most of any row
+    else if (code == 0) out += ' ';
+    else if (encoding == RowEncoding::kUtf8) append_cp437_as_utf8(out, code);
+    else out += static_cast<char>(code);
   }
 }
 
