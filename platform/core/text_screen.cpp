@@ -23,9 +23,8 @@ void append_row_text(std::string& out, const uint8_t* cells, RowEncoding encodin
   for (int column = 0; column < length; ++column) {
     const uint8_t code = cells[column * 2];
     if (code >= ' ' && code < 0x7F) out += static_cast<char>(code);  // the same in both, and most of any row
-    else if (code == 0) out += ' ';
-    else if (encoding == RowEncoding::kUtf8) append_cp437_as_utf8(out, code);
-    else out += static_cast<char>(code);
+    else if (code != 0 && encoding == RowEncoding::kUtf8) append_cp437_as_utf8(out, code);
+    else out += static_cast<char>(code == 0 ? ' ' : code);
   }
 }
 
