@@ -12,7 +12,6 @@
 
 #include "interpreter/interpreter.h"
 #include "platform/core/console.h"
-#include "platform/core/file_one.h"
 #include "platform/core/fonts.h"
 #include "platform/core/host.h"
 #include "platform/core/host_error.h"
@@ -24,9 +23,6 @@
 #include "platform/window/window_module.h"
 
 namespace {
-
-// How long main waits for the program thread after the front end is done with it.
-constexpr int kShutdownGraceMs = 2000;
 
 std::string JoinArguments(int argc, char** argv) {
   std::string text;
@@ -172,12 +168,7 @@ int main(int argc, char** argv) {
     });
   });
   front_end->run();
-  if (!console.wait_until_ended(kShutdownGraceMs)) {
-    // The program did not come to an event check in time after a close.
-    std::fprintf(stderr, "kelo-basic: the program did not stop; ending it\n");
-    remove_pending_temporary_file();  // a SAVE under way leaves nothing behind
-    _exit(0);  // a close: status 0
-  }
+  console.await_program_end();
   program.join();
   if (const int failure = front_end->failure_status(); failure != 0) return failure;
   return status;

@@ -152,8 +152,68 @@ TEST(ScreenPainter, ANoticeStandsBelowTheScreenWithEveryFullFrame) {
 
 TEST(ScreenPainter, TheTitleGoesToTheTerminalsTitle) {
   std::string out;
-  ScreenPainter::title("KELO \x82\x07x", out);
+  ScreenPainter::title("KELO \x82\x07x", false, out);
   EXPECT_EQ(out, "\x1b]0;KELO \u00E9x\x07");  // a control code would end it early: left out
+  out.clear();
+  ScreenPainter::title("KELO", true, out);  // the one place that covers no cell of the screen
+  EXPECT_EQ(out, "\x1b]0;KELO (one row hidden: a terminal of 25 rows shows all)\x07");
+}
+
+// A terminal of 24 rows shows the 24 that hold the cursor's row: the top 24 until the cursor
+// reaches the bottom row, then the bottom 24.
+TEST(ScreenPainter, TwentyFourRowsShowTheCursorsRowAndHideTheOther) {
+  const struct { int rows, cursor_row, first; } cases[] = {
+      {24, 1, 1}, {24, 3, 1}, {24, 24, 1}, {24, 25, 2},
+      {25, 1, 1}, {25, 25, 1}, {30, 25, 1},
+  };
+  for (const auto& c : cases) {
+    ScreenSnapshot screen = Blank();
+    screen.cursor_row = c.cursor_row;
+    EXPECT_EQ(first_shown_row(screen, c.rows), c.first) << c.rows << " rows, cursor on " << c.cursor_row;
+  }
+  ScreenPainter painter;
+  painter.set_rows(24);
+  ScreenSnapshot screen = Blank();
+  for (int row = 1; row <= kScreenRows; ++row) Put(screen, row, 1, "R" + std::to_string(row));
+  screen.editing = true;
+  screen.cursor_row = 24;
+  std::string out;
+  painter.paint(screen, out);
+  EXPECT_NE(out.find("\x1b[24;1HR24"), std::string::npos);
+  EXPECT_EQ(out.find("R25"), std::string::npos) << "the bottom row is left out";
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos) << "nothing below the terminal's 24 rows";
+}
+
+// When the cursor moves onto the bottom row the terminal scrolls up one row, which keeps every
+// row both views hold as drawn, and only the row that comes into view is drawn; moving back
+// scrolls down. A change on the screen meanwhile is drawn where the terminal now shows it.
+TEST(ScreenPainter, TheShownRowsMoveByAScrollThatKeepsWhatIsDrawn) {
+  ScreenPainter painter;
+  painter.set_rows(24);
+  ScreenSnapshot screen = Blank();
+  for (int row = 1; row <= kScreenRows; ++row) Put(screen, row, 1, "R" + std::to_string(row));
+  screen.editing = true;
+  screen.cursor_row = 10;
+  std::string out;
+  painter.paint(screen, out);
+  out.clear();
+
+  screen.cursor_row = 25;
+  Put(screen, 10, 1, "X");
+  painter.paint(screen, out);
+  // Row 10 is now on the terminal's row 9; row 25 comes in on row 24, every cell of it.
+  EXPECT_EQ(out, "\x1b[1S\x1b[9;1H\x1b[0;37;40mX\x1b[24;1HR25" + std::string(77, ' ') + "\x1b[24;1H\x1b[?25h");
+
+  out.clear();
+  screen.cursor_row = 1;
+  painter.paint(screen, out);
+  EXPECT_EQ(out, "\x1b[1T\x1b[1;1H\x1b[0;37;40mR1" + std::string(78, ' ') + "\x1b[1;1H\x1b[?25h");
+
+  out.clear();
+  painter.set_rows(25);  // the terminal grew: everything anew
+  painter.paint(screen, out);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("\x1b[25;1HR25"), std::string::npos);
 }
 
 }  // namespace

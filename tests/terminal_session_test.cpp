@@ -96,6 +96,36 @@ class TerminalSession : public BinarySession {
     ADD_FAILURE() << "the pane never showed \"" << text << "\"; it shows:\n" << screen;
     return screen;
   }
+  // Waits until row `number` of the pane is `text`; what the pane shows then.
+  std::string wait_for_row(int number, const std::string& text) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    std::string screen;
+    do {
+      screen = capture();
+      if (Row(screen, number) == text) return screen;
+      std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < give_up);
+    ADD_FAILURE() << "row " << number << " never showed \"" << text << "\"; the pane shows:\n" << screen;
+    return screen;
+  }
+  // The terminal's title, as the program set it.
+  std::string title() {
+    std::string text;
+    // NOLINTNEXTLINE(cert-env33-c): tmux is driven through its command line, as a user would.
+    if (FILE* pipe = popen(("tmux -u -L " + socket_ + " display-message -p -t main '#{pane_title}'").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+      pclose(pipe);
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  // Waits until the terminal's title is `text`.
+  void wait_for_title(const std::string& text) {
+    std::string shown;
+    wait_until("the title", [&] { return (shown = title()) == text; });
+    EXPECT_EQ(shown, text);
+  }
   void type(const std::string& text) {  // literal keys; text holds no single quote
     tmux("send-keys -t main -l '" + text + "'");
   }
@@ -307,11 +337,108 @@ TEST_F(TerminalSessionWithoutWindow, SaysWhyOnTheRowBelowTheScreenWhileTheSessio
 
 TEST_F(TerminalSession, ATerminalTooSmallSaysSoUntilItIsLargeEnough) {
   wait_for("commands.\n:");
-  tmux("resize-window -t main -x 60 -y 20");
-  wait_for("Kelo BASIC needs 80 x 25; this terminal is 60 x 20.");
+  const struct { const char* size; const char* message; } cases[] = {
+      {"-x 60 -y 20", "Kelo BASIC needs 80 x 25; this terminal is 60 x 20."},
+      {"-x 79 -y 25", "Kelo BASIC needs 80 x 25; this terminal is 79 x 25."},
+      {"-x 80 -y 23", "Kelo BASIC needs 80 x 25; this terminal is 80 x 23."},  // 24 rows are the fewest
+  };
+  for (const auto& c : cases) {
+    tmux(std::string("resize-window -t main ") + c.size);
+    wait_for(c.message);
+    tmux("resize-window -t main -x 80 -y 25");
+    const std::string screen = wait_for("Type HELP for commands.");
+    EXPECT_EQ(screen.find("needs 80 x 25"), std::string::npos);
+  }
+}
+
+// The size most terminals open at. The pane shows 24 of the screen's 25 rows, always the
+// cursor's: the top 24 until the screen has filled, then the bottom 24. The title says so.
+class TerminalSessionAt24Rows : public TerminalSession {
+ protected:
+  int pane_rows() const override { return 24; }
+
+  static constexpr const char* kTitle = "KELO BASIC 1.1/E for VEXO";
+  static constexpr const char* kTitleWithRowHidden =
+      "KELO BASIC 1.1/E for VEXO (one row hidden: a terminal of 25 rows shows all)";
+
+  // Prints 1 to 30: the screen fills and scrolls, the cursor stays on its bottom row, and
+  // the screen's top row holds 7 (8 the next).
+  void fill_the_screen() {
+    type_line("10 FOR I=1 TO 30");
+    type_line("20 PRINT I");
+    type_line("30 NEXT I");
+    type_line("RUN");
+    wait_for("\n30\n:");
+  }
+};
+
+TEST_F(TerminalSessionAt24Rows, APersonsSessionFromBannerToBye) {
+  std::string screen = wait_for("commands.\n:");
+  EXPECT_EQ(screen.rfind("Kelo BASIC v1.1 for Dravo BASIC\nType HELP for commands.\n:", 0), 0u) << screen;
+  wait_for_title(kTitleWithRowHidden);
+
+  type_line("PRINT 6*7");
+  screen = wait_for(": PRINT 6*7\n42\n:");
+  EXPECT_EQ(Row(screen, 1), "Kelo BASIC v1.1 for Dravo BASIC") << screen;
+
+  // The prompt once the screen has filled: on the pane's last row, the oldest row left out.
+  fill_the_screen();
+  screen = wait_for_row(24, ":");
+  EXPECT_EQ(Row(screen, 1), "8") << screen;
+  EXPECT_EQ(Row(screen, 23), "30") << screen;
+  type_line("PRINT 99");
+  screen = wait_for("\n99\n:");
+  EXPECT_EQ(Row(screen, 24), ":") << screen;
+  EXPECT_EQ(Row(screen, 1), "10") << screen;
+
+  // HELP's box whole, its top row below the typed line, the prompt under its shadow.
+  type_line("HELP");
+  screen = wait_for("KELO BASIC HELP");
+  screen = wait_for_row(24, ":");
+  EXPECT_EQ(Row(screen, 3), ": HELP") << screen;
+  EXPECT_EQ(Row(screen, 4).rfind("\u250C", 0), 0u) << screen;
+  EXPECT_NE(Row(screen, 4).find("KELO BASIC HELP"), std::string::npos) << screen;
+  EXPECT_EQ(Row(screen, 22).rfind("\u2514", 0), 0u) << screen;
+
+  type_line("BYE");
+  screen = wait_for_row(24, "Press any key to continue");
+  press("x");
+  EXPECT_EQ(wait_for_end(), "0\n");
+  EXPECT_TRUE(terminal_restored()) << read_file("stty");
+}
+
+// Made taller during a session the terminal shows all 25 rows, and its title the program's
+// own; made shorter again, the 24 that hold the cursor.
+TEST_F(TerminalSessionAt24Rows, AResizeTo25RowsAndBackShowsAllThenTheCursorsRows) {
+  wait_for("commands.\n:");
+  fill_the_screen();
+  std::string screen = wait_for_row(24, ":");
+  EXPECT_EQ(Row(screen, 1), "8") << screen;
+
   tmux("resize-window -t main -x 80 -y 25");
-  const std::string screen = wait_for("Type HELP for commands.");
-  EXPECT_EQ(screen.find("needs 80 x 25"), std::string::npos);
+  screen = wait_for_row(25, ":");
+  EXPECT_EQ(Row(screen, 1), "7") << screen;
+  EXPECT_EQ(Row(screen, 24), "30") << screen;
+  wait_for_title(kTitle);
+
+  // tmux itself keeps the cursor's row when a pane shrinks: the title and a line typed then
+  // show the program's own drawing.
+  tmux("resize-window -t main -x 80 -y 24");
+  wait_for_title(kTitleWithRowHidden);
+  type_line("PRINT 99");
+  screen = wait_for("\n99\n:");
+  EXPECT_EQ(Row(screen, 1), "10") << screen;
+  EXPECT_EQ(Row(screen, 22), ": PRINT 99") << screen;
+  EXPECT_EQ(Row(screen, 24), ":") << screen;
+
+  // Clearing puts the cursor on the top row: the top 24 rows again.
+  type_line("OUTCHAR 12:PRINT \"TOP\"");
+  screen = wait_for("TOP\n:");
+  EXPECT_EQ(Row(screen, 1), "TOP") << screen;
+  type_line("BYE");
+  wait_for("Press any key to continue");
+  press("x");
+  EXPECT_EQ(wait_for_end(), "0\n");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <system_error>
 
+#include "platform/core/replacement_file.h"
 #include "platform/core/text_screen.h"
 
 Console::Console() : display_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
@@ -56,6 +58,23 @@ bool Console::take_font(FontRequest& out) {
 bool Console::wait_until_ended(int milliseconds) {
   std::unique_lock lock(wake_mutex_);
   return wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return program_ended(); });
+}
+
+void Console::await_program_end() {
+  if (wait_until_ended(kShutdownGraceMs)) return;
+  std::fprintf(stderr, "kelo-basic: the program did not stop; ending it\n");
+  remove_pending_temporary_file();  // a SAVE under way leaves nothing behind
+  _exit(0);                         // a close: status 0
+}
+
+void Console::end_without_display() {
+  request_close();
+  await_program_end();
+  // Not exit(): the display's libraries would take down their dead connection at exit, and
+  // say so on standard error. What an end needs is done: the program has ended.
+  remove_pending_temporary_file();
+  std::fflush(nullptr);
+  _exit(0);  // a close: status 0
 }
 
 void Console::drain_display_fd() {

@@ -55,8 +55,13 @@ class Console final : public ConsoleDisplay {
   bool take_title(std::string& title, uint64_t& seen) override;
   bool take_font(FontRequest& out) override;
   bool program_ended() const override { return ended_.load(std::memory_order_acquire); }
+  [[noreturn]] void end_without_display() override;
   // Waits until the program has ended or `milliseconds` have passed; whether it has ended.
   bool wait_until_ended(int milliseconds);
+  // The display is done (the program's end, a close): waits for the program to end. One
+  // that does not come to an event check within kShutdownGraceMs is not waited for: one
+  // line says so and the process ends, status 0, a SAVE's temporary file removed first.
+  void await_program_end();
   // Readable when the display has something new to look at: a snapshot, a title, a font,
   // the program's end. A display that sleeps in poll() wakes on it; drain_display_fd()
   // makes it quiet again.

@@ -1,5 +1,6 @@
 // The display side of the Console, as a front end loaded as a module reaches it.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,14 @@ struct ScreenSnapshot {
   bool editing = false;     // the program waits for a key: the cursor is shown
   uint64_t generation = 0;  // grows with every published change; 0 before the first
 };
+
+// The first of `rows` screen rows that a display shorter than the screen shows: they always
+// hold the cursor's row, and the bottom rows are the ones left out until the cursor stands
+// on them (before the screen has filled they are still blank; once it scrolls, the cursor
+// stays on the bottom row and the top row, the oldest, is left out). 1 from 25 rows on.
+inline int first_shown_row(const ScreenSnapshot& screen, int rows) {
+  return std::clamp(screen.cursor_row - rows + 1, 1, kScreenRows);
+}
 
 // A font the display is asked to draw the screen with.
 struct FontRequest {
@@ -47,6 +56,10 @@ class ConsoleDisplay {
   // The program thread has ended (BYE and its key, a close, or a failure); its last screen
   // is published by then.
   virtual bool program_ended() const = 0;
+  // The display is gone under the display thread, which may not go back to where it was (a
+  // library that ends the process when its handler returns): the session ends from here as
+  // after any close, and the process with status 0.
+  [[noreturn]] virtual void end_without_display() = 0;
 
  protected:
   ~ConsoleDisplay() = default;  // never deleted through this side

@@ -8,6 +8,7 @@ inline constexpr int kKeyboardCapacity = 15;  // a key that finds the ring full 
 inline constexpr int kMaxInputLine = 255;     // characters the line editor takes
 inline constexpr int kBellPauseMs = 250;      // the pause of character 7, printed or typed
 inline constexpr int kKeyPollMs = 10;         // a wait for a key looks again this often
+inline constexpr int kShutdownGraceMs = 2000; // after a close, the program's time to come to an event check
 
 // The longest line that file 1 reads, and so LOAD: 4096 times the line editor's 255
 // characters, beyond any line a person writes or a program generates for this dialect; a

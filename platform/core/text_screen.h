@@ -17,8 +17,14 @@ class ScreenListener {
   ~ScreenListener() = default;
 };
 
-// The code page 437 characters of a row of cells, a 0 cell read as a blank, trailing blanks
-// left out: a row as a transcript or a test shows it.
+// A row of cells as a transcript or a test shows it: its glyphs up to the last one that is
+// not blank, a 0 cell read as a blank.
+enum class RowEncoding { kCp437, kUtf8 };
+// The columns up to the row's last glyph that is not blank; 0 for a blank row.
+int row_length(const uint8_t* cells);
+// Appends the row's text to `out` (allocating nothing once `out` has room for it).
+void append_row_text(std::string& out, const uint8_t* cells, RowEncoding encoding);
+// The row's text in code page 437.
 std::string row_text(const uint8_t* cells);
 
 class TextScreen {

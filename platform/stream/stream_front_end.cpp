@@ -2,41 +2,20 @@
 #include "platform/stream/stream_front_end.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "platform/core/cp437.h"
 #include "platform/core/file_one.h"
 #include "platform/core/signal_events.h"
+#include "platform/core/signal_policy.h"
 #include "platform/core/text_screen.h"
 
 namespace {
 
 constexpr int kRowBytes = kScreenColumns * 2;
-
-bool IsBlankCell(uint8_t code) { return code == 0 || code == ' '; }
-
-// Appends the row as UTF-8 glyphs without its trailing blanks (code 0 shows as a blank).
-void AppendRowText(std::string& out, const uint8_t* cells) {
-  int end = kScreenColumns;
-  while (end > 0 && IsBlankCell(cells[(end - 1) * 2])) --end;
-  for (int column = 0; column < end; ++column) {
-    const uint8_t code = cells[column * 2];
-    if (code >= ' ' && code < 0x7F) out += static_cast<char>(code);  // the same in UTF-8
-    else append_cp437_as_utf8(out, code == 0 ? ' ' : code);
-  }
-}
-
-bool RowIsBlank(const uint8_t* cells) {
-  for (int column = 0; column < kScreenColumns; ++column) {
-    if (!IsBlankCell(cells[column * 2])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -54,14 +33,15 @@ void StreamFrontEnd::run() {
     poll(watched, 2, -1);
     console_.drain_display_fd();
     while (const int signal = signals_ ? signals_->take() : 0) {
-      switch (signal) {
-        case SIGINT: interrupt(); break;
-        case SIGTERM:
-        case SIGHUP: console_.request_close(); break;  // as a closed window: status 0
-        case SIGQUIT:
+      switch (answer_to_signal(signal)) {
+        case SignalAnswer::kBreak: interrupt(); break;
+        case SignalAnswer::kClose: console_.request_close(); break;
+        case SignalAnswer::kQuit:
           flush();  // the rows written so far, before the process dies of it
-          signals_->die(SIGQUIT);  // which removes a SAVE's temporary file first
-        default: break;
+          signals_->die(signal);  // which removes a SAVE's temporary file first
+        case SignalAnswer::kResized:
+        case SignalAnswer::kContinued:
+        case SignalAnswer::kNone: break;  // no terminal of its own to measure or take again
       }
     }
   }
@@ -150,7 +130,7 @@ void StreamFrontEnd::write_final_screen(const ScreenSnapshot& screen) { write_sc
 
 void StreamFrontEnd::write_screen(const uint8_t* cells) {
   int last = kScreenRows;
-  while (last > 0 && RowIsBlank(cells + (last - 1) * kRowBytes)) --last;
+  while (last > 0 && row_length(cells + (last - 1) * kRowBytes) == 0) --last;
   for (int row = 1; row <= last; ++row) write_row(cells + (row - 1) * kRowBytes);
   flush();
 }
@@ -159,7 +139,7 @@ void StreamFrontEnd::write_row(const uint8_t* cells) {
   std::lock_guard lock(output_mutex_);
   if (output_error_ != 0) return;
   line_.clear();
-  AppendRowText(line_, cells);
+  append_row_text(line_, cells, RowEncoding::kUtf8);
   line_ += '\n';
   if (std::fwrite(line_.data(), 1, line_.size(), output_) != line_.size()) output_failed();
 }

@@ -15,7 +15,7 @@ class SignalEvents;
 class StreamFrontEnd : public FrontEnd {
  public:
   // Reads the script from input_fd and writes the rows to output. With `signals`, run()
-  // answers them: SIGTERM and SIGHUP close, SIGINT is a Ctrl+C for the next Break poll, and a
+  // answers them as signal_policy.h says; a Break is a Ctrl+C for the next Break poll, and a
   // second SIGINT before that one is taken writes the screen and ends the process (130).
   StreamFrontEnd(Console& console, int input_fd, std::FILE* output, SignalEvents* signals = nullptr);
 

@@ -2,7 +2,6 @@
 #include "platform/terminal/terminal_front_end.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/core/limits.h"
 #include "platform/core/signal_events.h"
+#include "platform/core/signal_policy.h"
 #include "platform/core/start_up.h"
 #include "platform/terminal/terminal_mode.h"
 
@@ -21,6 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kFrameInterval = 16ms;  // at most about 60 frames a second
 constexpr auto kEscapeWait = 30ms;     // an Escape with nothing after it this long is the Escape key
+// The fewest rows that show the screen: at 24, the size most terminals open at, one row is
+// left out, either still blank or the oldest one that a scroll would take next. With fewer,
+// rows with text on them would be hidden while the session goes line by line.
+constexpr int kFewestRows = kScreenRows - 1;
 
 }  // namespace
 
@@ -84,24 +88,23 @@ void TerminalFrontEnd::hand_over_keys() {
 
 void TerminalFrontEnd::answer_signals(TerminalMode& mode) {
   while (const int signal = signals_->take()) {
-    switch (signal) {
-      case SIGTERM:
-      case SIGHUP: console_.request_close(); break;  // the program ends at its next event check or wait, status 0
-      case SIGINT: keys_.push_back(kKeyCtrlC); break;
-      case SIGQUIT:
+    switch (answer_to_signal(signal)) {
+      case SignalAnswer::kClose: console_.request_close(); break;
+      case SignalAnswer::kBreak: keys_.push_back(kKeyCtrlC); break;
+      case SignalAnswer::kQuit:
         mode.restore();
-        signals_->die(SIGQUIT);  // which removes a SAVE's temporary file first
-      case SIGCONT:
+        signals_->die(signal);  // which removes a SAVE's temporary file first
+      case SignalAnswer::kContinued:
         mode.reenter();
         painter_.forget();
         dirty_ = true;
         break;
-      case SIGWINCH:
+      case SignalAnswer::kResized:
         columns_ = 0;  // measured again at the next frame
         painter_.forget();
         dirty_ = true;
         break;
-      default: break;
+      case SignalAnswer::kNone: break;
     }
   }
 }
@@ -120,12 +123,17 @@ void TerminalFrontEnd::draw() {
       columns_ = kScreenColumns;  // not told: assume it fits
       rows_ = kScreenRows;
     }
-    too_small_ = columns_ < kScreenColumns || rows_ < kScreenRows;
+    too_small_ = columns_ < kScreenColumns || rows_ < kFewestRows;
     if (too_small_) painter_.too_small(columns_, rows_, out);
+    else painter_.set_rows(rows_);
     painter_.set_notice(rows_ > kScreenRows ? std::string_view(notice_).substr(0, columns_) : std::string_view());
+    title_wanted_ = true;  // it says whether a row is hidden
   }
-  std::string title;
-  if (console_.take_title(title, title_seen_)) ScreenPainter::title(title, out);
+  if (console_.take_title(title_, title_seen_)) title_wanted_ = true;
+  if (title_wanted_ && title_seen_ != 0) {
+    ScreenPainter::title(title_, !too_small_ && rows_ < kScreenRows, out);
+    title_wanted_ = false;
+  }
   console_.take_snapshot(snapshot_);  // the newest, and a request for the next
   if (!too_small_) painter_.paint(snapshot_, out);
   write_out(out);

@@ -17,8 +17,8 @@ class TerminalMode;
 class TerminalFrontEnd : public FrontEnd {
  public:
   // Reads keys from input_fd and draws on output_fd (both the terminal). With `signals`, run()
-  // answers them: SIGTERM and SIGHUP close, SIGINT is Ctrl+C, SIGQUIT gives the terminal
-  // back and ends the process as it asks, SIGWINCH redraws.
+  // answers them as signal_policy.h says: a Break is Ctrl+C, a quit gives the terminal back
+  // first.
   TerminalFrontEnd(Console& console, int input_fd, int output_fd, SignalEvents* signals = nullptr);
 
   // Takes the terminal over until the program has ended, and gives it back. When the
@@ -53,7 +53,9 @@ class TerminalFrontEnd : public FrontEnd {
   Clock::time_point escape_deadline_{};
   ScreenPainter painter_;
   ScreenSnapshot snapshot_;
+  std::string title_;
   uint64_t title_seen_ = 0;
+  bool title_wanted_ = false;     // the terminal's title is to be set again
   std::string notice_;
   bool dirty_ = true;             // something new to draw
   bool hung_up_ = false;          // the terminal is gone: no more reads or writes

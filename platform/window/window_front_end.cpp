@@ -4,16 +4,17 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <GL/glx.h>
-
-#include <signal.h>
+#include <X11/Xlib.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/core/keys.h"
 #include "platform/core/signal_events.h"
+#include "platform/core/signal_policy.h"
 #include "platform/window/window_keys.h"
 
 namespace {
@@ -32,6 +33,35 @@ bool first_half_period(Clock::duration since) {
 }  // namespace
 
 WindowFrontEnd* WindowFrontEnd::active_ = nullptr;
+
+// What X reports on any of the process's connections to the display (freeglut's, the key
+// reader's). Called on the main thread, inside the Xlib call that met it.
+struct XReports {
+  static inline XErrorHandler xlib_error = nullptr;  // Xlib's own, for every other error
+
+  // An error that names our window as one that does not exist: another client destroyed it
+  // (freeglut may have drawn on it since, and destroys it once more on its way out).
+  static int error(Display* display, XErrorEvent* error) {
+    WindowFrontEnd* self = WindowFrontEnd::active_;
+    const bool no_such_window = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (self != nullptr && no_such_window && error->resourceid == self->x_window_) {
+      self->window_lost_ = true;
+      return 0;
+    }
+    return xlib_error(display, error);
+  }
+
+  // The connection is lost: the server is gone. Xlib ends the process with status 1 when
+  // this returns, and freeglut and OpenGL would go on calling a dead connection if it could
+  // return: the session ends here, as at a terminal's hang-up.
+  [[noreturn]] static int lost(Display* display) {
+    std::fprintf(stderr, "kelo-basic: the connection to the display %s was lost\n", DisplayString(display));
+    console->end_without_display();
+    std::abort();  // never reached: the compiler does not take a virtual call's [[noreturn]]
+  }
+
+  static inline ConsoleDisplay* console = nullptr;
+};
 
 WindowFrontEnd::WindowFrontEnd(ConsoleDisplay& console, std::string start_up_font, SignalQueue* signals)
     : console_(console), signals_(signals), start_up_font_(std::move(start_up_font)) {}
@@ -75,8 +105,12 @@ std::string WindowFrontEnd::open() {
     return failure.what();
   }
   // The keys come from X itself (x_display.h), freeglut's key callbacks stay unset.
-  if (!keys_.watch(glXGetCurrentDrawable())) std::fprintf(stderr, "kelo-basic: the window cannot read its keys\n");
+  x_window_ = glXGetCurrentDrawable();
+  if (!keys_.watch(x_window_)) std::fprintf(stderr, "kelo-basic: the window cannot read its keys\n");
   active_ = this;
+  XReports::console = &console_;
+  XReports::xlib_error = XSetErrorHandler(XReports::error);
+  XSetIOErrorHandler(XReports::lost);
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutCloseFunc(on_close);
@@ -113,12 +147,13 @@ void WindowFrontEnd::on_glut_warning(const char* format, va_list arguments) {
 void WindowFrontEnd::answer_signals() {
   if (signals_ == nullptr) return;
   while (const int signal = signals_->take()) {
-    switch (signal) {
-      case SIGTERM:
-      case SIGHUP: console_.request_close(); break;  // as the close button: status 0
-      case SIGINT: console_.push_key(kKeyCtrlC); break;
-      case SIGQUIT: signals_->die(SIGQUIT);
-      default: break;  // the window has no use for a terminal's size or its return
+    switch (answer_to_signal(signal)) {
+      case SignalAnswer::kClose: console_.request_close(); break;
+      case SignalAnswer::kBreak: console_.push_key(kKeyCtrlC); break;
+      case SignalAnswer::kQuit: signals_->die(signal);  // nothing of the terminal's to give back
+      case SignalAnswer::kResized:
+      case SignalAnswer::kContinued:
+      case SignalAnswer::kNone: break;  // the window has no use for a terminal's size or its return
     }
   }
 }
@@ -185,12 +220,12 @@ void WindowFrontEnd::draw() {
 }
 
 void WindowFrontEnd::on_display() {
-  if (active_ == nullptr || active_->window_ == 0) return;
+  if (active_ == nullptr || active_->window_ == 0 || active_->window_lost_) return;
   active_->draw();
 }
 
 void WindowFrontEnd::on_reshape(int width, int height) {
-  if (active_ == nullptr || active_->window_ == 0) return;
+  if (active_ == nullptr || active_->window_ == 0 || active_->window_lost_) return;
   WindowFrontEnd& self = *active_;
   self.window_width_ = width;
   self.window_height_ = height;
@@ -217,6 +252,12 @@ void WindowFrontEnd::on_timer(int) {
     return;
   }
   self.poll_console();
+  if (self.keys_.window_destroyed() || self.window_lost_) {
+    // Another client destroyed the window: the session ends as at the close button.
+    self.window_lost_ = true;
+    glutLeaveMainLoop();
+    return;
+  }
   if (self.redraw_wanted_) {
     self.redraw_wanted_ = false;
     glutPostRedisplay();

@@ -37,8 +37,9 @@ class WindowFrontEnd : public FrontEnd {
   // of them ends the process).
   std::string open();
   void window_settings(int32_t resizable, int32_t scaling_mode) override;
-  // Runs the open window's event loop until the window is closed (a close request for the
-  // program) or the program has ended.
+  // Runs the open window's event loop until the window is closed or destroyed by another
+  // client (a close request for the program) or the program has ended. When the display
+  // itself goes away, the session ends from within the loop (XReports in the source).
   void run() override;
   // Whether run() drew the session to its end.
   bool drew() const { return drew_; }
@@ -57,6 +58,10 @@ class WindowFrontEnd : public FrontEnd {
   static void on_glut_error(const char* format, va_list arguments);
   static void on_glut_warning(const char* format, va_list arguments);
 
+  // X's handlers of errors and of a lost connection (window_front_end.cpp), which are the
+  // process's own and carry no pointer of ours: they reach the window through active_.
+  friend struct XReports;
+
   // Every request of the program thread, and the signals, looked at from the timer.
   void poll_console();
   void answer_signals();
@@ -74,6 +79,8 @@ class WindowFrontEnd : public FrontEnd {
   bool resizable_ = false;
   Scaling scaling_ = Scaling::kUnscaled;
   int window_ = 0;            // freeglut's window, 0 before open() and once it is gone
+  unsigned long x_window_ = 0;  // the same window as X names it
+  bool window_lost_ = false;    // another client destroyed it: the session ends as at the close button
   int window_width_ = 0;
   int window_height_ = 0;
   ScreenSnapshot snapshot_;

@@ -12,8 +12,10 @@ XKeyReader::~XKeyReader() {
 bool XKeyReader::watch(unsigned long window) {
   if (display_ == nullptr) display_ = XOpenDisplay(nullptr);
   if (display_ == nullptr) return false;
-  // Several clients may listen to one window's key presses; freeglut keeps its own.
-  XSelectInput(display_, window, KeyPressMask);
+  // Several clients may listen to one window's key presses and its structure; freeglut keeps
+  // its own, and ignores the window's destruction.
+  window_ = window;
+  XSelectInput(display_, window, KeyPressMask | StructureNotifyMask);
   XFlush(display_);
   return true;
 }
@@ -27,6 +29,7 @@ bool XKeyReader::next(XKeyPress& press) {
       XRefreshKeyboardMapping(&event.xmapping);  // xdotool, for one, remaps keys as it types
       continue;
     }
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window_) destroyed_ = true;
     if (event.type != KeyPress) continue;
     char text[8];
     KeySym keysym = NoSymbol;

@@ -40,6 +40,16 @@ class ProcessProbe {
     const std::string task = task_named(name);
     return !task.empty() && state_of(task) == 'S';
   }
+  // How many sockets the process holds open (such as its connections to an X server).
+  int sockets() const {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/fd", error)) {
+      std::error_code unreadable;
+      if (std::filesystem::read_symlink(entry.path(), unreadable).string().rfind("socket:", 0) == 0) ++count;
+    }
+    return count;
+  }
   // The processor time the thread of that name has used so far, in clock ticks; -1 before it starts.
   long long thread_ticks(std::string_view name) const {
     const std::string task = task_named(name);

@@ -52,10 +52,13 @@ class VirtualDisplay {
       setenv("DISPLAY", name_.c_str(), 1);
     }
   }
-  ~VirtualDisplay() {
+  ~VirtualDisplay() { stop(); }
+  // Ends the server, as when it is killed under its clients.
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
   }
   VirtualDisplay(const VirtualDisplay&) = delete;

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -26,14 +28,17 @@ namespace {
 
 constexpr const char* kTitle = "KELO BASIC 1.1/E for VEXO";
 
-// The program started in its window, stopped when the test ends.
+// The program started in its window, stopped when the test ends; its standard error kept.
 class WindowProgram {
  public:
-  explicit WindowProgram(const std::string& display) : pid_(fork()) {
+  explicit WindowProgram(const std::string& display)
+      : errors_path_("/tmp/kelo_window_errors_" + std::to_string(getpid())), pid_(fork()) {
     if (pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies takes the program along
       const int null = open("/dev/null", O_RDONLY);
       dup2(null, STDIN_FILENO);
+      const int errors = open(errors_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      dup2(errors, STDERR_FILENO);
       setenv("KELO_HOST", "window", 1);
       setenv("DISPLAY", display.c_str(), 1);
       execl(KELO_BINARY, KELO_BINARY, static_cast<char*>(nullptr));
@@ -45,7 +50,15 @@ class WindowProgram {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    std::remove(errors_path_.c_str());
   }
+  // What it has written to its standard error.
+  std::string errors() const {
+    std::ifstream file(errors_path_);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  // How many connections it has made (to the display: its only sockets).
+  int connections() const { return ProcessProbe(pid_).sockets(); }
   // The exit status once the program has ended within `seconds`; -1 when it has not, -2
   // when a signal ended it.
   int wait_for_exit(double seconds = 30) {
@@ -78,6 +91,7 @@ class WindowProgram {
   }
 
  private:
+  std::string errors_path_;
   pid_t pid_ = -1;
   bool exited_ = false;
 };
@@ -88,11 +102,37 @@ class WindowBinary : public ::testing::Test {
     ASSERT_TRUE(display_.running()) << "Xvfb did not start";
     ASSERT_TRUE(glyphs_.load(find_monospace_bold_font(), 20, true));
     program_ = std::make_unique<WindowProgram>(display_.name());
+    // Its two connections, freeglut's and the key reader's, before any of the test's: the
+    // server then numbers its clients in that order (see KeyReadersConnectionLost...).
+    ASSERT_TRUE(eventually([&] { return program_->connections() >= 2; }, 20, std::chrono::milliseconds(10)))
+        << program_->errors();
     window_ = find_window(kTitle);
     ASSERT_FALSE(window_.empty()) << "no window titled " << kTitle;
     shell_status("xdotool windowmove --sync " + window_ + " 0 0 >/dev/null 2>&1");
     // The window opens before the program's start-up is over: a person waits for the prompt.
     ASSERT_TRUE(comes_to_show(3, 1, ":"));
+  }
+  void TearDown() override {
+    if (HasFailure() && program_ != nullptr) std::fprintf(stderr, "the program's errors:\n%s", program_->errors().c_str());
+  }
+
+  // A program that writes to the screen without end, so that the window draws all along.
+  void run_a_program_that_draws() {
+    type_into(window_, "10 A=A+1:VPOKE 0,65+A%26:GOTO 10");
+    type_into(window_, "RUN");
+    ASSERT_TRUE(program_->runs());
+  }
+  // An X client's resources carry its number from bit 21 on; a new client gets the lowest
+  // free number. Killing the client behind an id ends that connection alone, as xkill does.
+  static constexpr unsigned long kClientBit = 1ul << 21;
+  static void kill_client(unsigned long resource) {
+    ASSERT_EQ(shell_status("xkill -id " + std::to_string(resource) + " > /dev/null"), 0);
+  }
+  unsigned long window_client() const { return std::stoul(window_) & ~(kClientBit - 1); }
+  // Ends as at a terminal's hang-up: status 0, and one line that says why.
+  void expect_a_hang_up(const std::string& display) {
+    EXPECT_EQ(program_->wait_for_exit(), 0);
+    EXPECT_EQ(program_->errors(), "kelo-basic: the connection to the display " + display + " was lost\n");
   }
 
   // Whether the picture shows `text` from that cell on, in that attribute, each cell's pixels
@@ -257,6 +297,46 @@ TEST_F(WindowBinary, SignalsBreakAndCloseAsTheKeysAndTheCloseButtonDo) {
   ASSERT_TRUE(program_->runs());
   program_->signal(SIGTERM);
   EXPECT_EQ(program_->wait_for_exit(), 0);
+}
+
+// Another client destroys the window (xdotool windowclose, a window manager that destroys
+// rather than asks): the session ends as at the close button, status 0, and nothing is said.
+TEST_F(WindowBinary, AWindowDestroyedByAnotherClientAtThePromptEndsTheSession) {
+  ASSERT_TRUE(program_->waits_for_a_key());
+  EXPECT_EQ(shell_status("xdotool windowclose " + window_), 0);
+  EXPECT_EQ(program_->wait_for_exit(), 0);
+  EXPECT_EQ(program_->errors(), "");
+}
+
+// The same while the window draws: it may draw on the window that is gone before it hears.
+TEST_F(WindowBinary, AWindowDestroyedByAnotherClientWhileItDrawsEndsTheSession) {
+  ASSERT_NO_FATAL_FAILURE(run_a_program_that_draws());
+  EXPECT_EQ(shell_status("xdotool windowclose " + window_), 0);
+  EXPECT_EQ(program_->wait_for_exit(), 0);
+  EXPECT_EQ(program_->errors(), "");
+}
+
+// The X server goes away under a window that draws: the session ends as at a terminal's hang-up.
+TEST_F(WindowBinary, TheDisplayGoneEndsTheSessionAsAHangUp) {
+  ASSERT_NO_FATAL_FAILURE(run_a_program_that_draws());
+  const std::string display = display_.name();
+  display_.stop();
+  expect_a_hang_up(display);
+}
+
+// freeglut's connection alone is cut (the server also destroys the window it made).
+TEST_F(WindowBinary, FreeglutsConnectionLostEndsTheSessionAsAHangUp) {
+  ASSERT_NO_FATAL_FAILURE(run_a_program_that_draws());
+  kill_client(window_client());
+  expect_a_hang_up(display_.name());
+}
+
+// The key reader's connection alone is cut: the client the server numbered next after
+// freeglut's, since the program made both before the test made any.
+TEST_F(WindowBinary, KeyReadersConnectionLostEndsTheSessionAsAHangUp) {
+  ASSERT_NO_FATAL_FAILURE(run_a_program_that_draws());
+  kill_client(window_client() + kClientBit);
+  expect_a_hang_up(display_.name());
 }
 
 // Keys held with Alt, Shift or Ctrl as a PC gives them: INCHAR reads an extended key as 0
