@@ -98,4 +98,23 @@ TEST(ScriptKeysTest, InputFromAPipeIsReadOnlyAsKeysAreWanted) {
   EXPECT_EQ(input.peek_arrived(), kNoKey);
 }
 
+// Input that is always there and gives no key (/dev/zero, a file of NUL bytes) must not hold
+// the look at what has arrived: it takes no more than a pipe holds, and the key after it waits
+// for the next wait.
+TEST(ScriptKeysTest, WhatHasArrivedIsNoMoreThanAPipeHolds) {
+  char name[] = "/tmp/kelo_script_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  unlink(name);
+  const std::string nuls(1 << 20, '\0');
+  ASSERT_EQ(write(fd, nuls.data(), nuls.size()), static_cast<ssize_t>(nuls.size()));
+  ASSERT_EQ(write(fd, "\x03", 1), 1);
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+  ScriptInput input(fd);
+  EXPECT_EQ(input.peek_arrived(), kNoKey);
+  EXPECT_LE(lseek(fd, 0, SEEK_CUR), 1 << 16);
+  EXPECT_EQ(input.peek(), 3);  // a wait reads on to the key
+  close(fd);
+}
+
 }  // namespace

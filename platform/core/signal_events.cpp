@@ -10,10 +10,11 @@
 #include <system_error>
 
 #include "platform/core/file_one.h"
+#include "platform/core/signal_policy.h"
 
 SignalEvents::SignalEvents() {
   sigemptyset(&set_);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT}) sigaddset(&set_, signal);
+  for (const auto& row : kSignalAnswers) sigaddset(&set_, row.signal);
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &set_, &previous);
   fd_ = signalfd(-1, &set_, SFD_NONBLOCK | SFD_CLOEXEC);

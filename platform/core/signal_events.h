@@ -16,8 +16,8 @@ class SignalQueue {
   ~SignalQueue() = default;  // never deleted through this side
 };
 
-// Blocks the signals a front end answers (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH,
-// SIGCONT) in the calling thread, and so in every thread it starts afterwards, and reports
+// Blocks the signals a front end answers (those of kSignalAnswers, signal_policy.h)
+// in the calling thread, and so in every thread it starts afterwards, and reports
 // them through a descriptor. Build it in main before any thread starts; the display thread
 // polls fd() and acts on take(). SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe, or
 // past the limit on the size of files (ulimit -f), then fails (EPIPE, EFBIG) where it is made,

@@ -12,6 +12,9 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+constexpr size_t kReadBytes = 4096;  // one read(2) of the script
+constexpr int kArrivedReads = 16;    // a pipe's 64 KiB
+
 }  // namespace
 
 void ScriptKeyDecoder::feed(std::string_view bytes) {
@@ -89,7 +92,9 @@ int ScriptInput::peek() {
 }
 
 int ScriptInput::peek_arrived() {
-  while (!decoder_.has_key() && read_some(false)) {
+  // No more than a pipe holds at once has "arrived": input that gives no key (a file of NUL
+  // bytes, /dev/zero) would otherwise be read here to its end, or for good.
+  for (int reads = 0; !decoder_.has_key() && reads < kArrivedReads && read_some(false); ++reads) {
   }
   return decoder_.has_key() ? decoder_.next_key() : kNoKey;
 }
@@ -106,7 +111,7 @@ bool ScriptInput::read_some(bool wait) {
     if (found < 0 && errno != EINTR) break;  // let read report it
     if (!wait) return false;
   }
-  char buffer[4096];
+  char buffer[kReadBytes];
   ssize_t count;
   do {
     count = read(fd_, buffer, sizeof buffer);
