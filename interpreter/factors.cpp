@@ -17,7 +17,6 @@ void Interpreter::EvalFactor() {
       }
       s.cur_pos += 1;
       FetchChar();
-      if (s.cur_char != kEndOfLine) s.cur_char = static_cast<unsigned char>(CurrentLine()[s.cur_pos - 1]);  // as it stands
       ApplyFunctionToken();
       return;
     case kEndOfLine:

@@ -65,6 +65,10 @@ Continuation Interpreter::StatementFromMemo() {
     stack[sp] = Combine(o, stack[sp], op->value);
   };
   for (;; ++op) {
+    // Each operation has its case: the compiler warns of one added to Op and not here, though
+    // the default tells it that no other value comes, so that the switch checks no range.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic warning "-Wswitch-enum"
     switch (op->op) {
       case Op::kNumber: stack[++sp] = op->value; break;
       case Op::kVariable: stack[++sp] = cells[op->value]; break;
@@ -202,8 +206,9 @@ Continuation Interpreter::StatementFromMemo() {
         s.stmt_target = op->value;
         return StepLoop();
       default:
-        __builtin_unreachable();  // every operation is one of the above
+        __builtin_unreachable();
     }
+#pragma GCC diagnostic pop
   }
 }
 
@@ -223,6 +228,8 @@ bool Interpreter::JumpFromMemo(JumpSite& site, int16_t target) {
 }
 
 // The plain search, over the memo's numbers: every slot from `from` on up to the last.
+// Out of line on purpose: inlined into the statement loop, this cold search made every jump
+// dearer (5% more instructions on the jumps benchmark, callgrind).
 [[gnu::noinline]] bool Interpreter::FindJumpTarget(JumpSite& site, int16_t target, int from) {
   for (int slot = from; slot < kSlotCount; ++slot) {
     const SlotMemo& numbered = NumberedSlot(slot);
