@@ -101,7 +101,7 @@ void Interpreter::StorePoke(int16_t address, int16_t value) {
   const int16_t byte = static_cast<int16_t>(value % kByteValues);
   if (s.vpoke_flag != 0) {
     host.set_segment(round_to_int64(s.video_segment), true);
-    if (address < kScreenMemoryBytes) host.poke_byte(address, byte);
+    if (address < kScreenBytes) host.poke_byte(address, byte);
     host.set_segment(0, false);
   } else if (address < kMemoryCells) {
     s.byte_memory[address] = byte;

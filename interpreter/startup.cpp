@@ -30,7 +30,7 @@ Continuation Interpreter::StartUp() {
   s.font_file = s.windows_dir + "\\Fonts\\cour.ttf";
   s.font_style = "monospace,bold";
   try {
-    s.font_handle = host.load_font(s.font_file, kFontHeight, s.font_style);
+    s.font_handle = host.load_font(s.font_file, kConsoleFontHeight, s.font_style);
     host.set_font(s.font_handle);
   } catch (const HostError& error) {
     font_error = error.code;

@@ -13,7 +13,8 @@ constexpr std::string_view kSeedPrompt = "Random-number seed (-32768 to 32767)? 
 
 // Keys that would move the cursor or clear the screen: the line editor drops them.
 bool ignored_by_editor(int key) {
-  return key >= kExtendedKey || key == 10 || key == 11 || key == 12 || (key >= 28 && key <= 31);
+  return key >= kExtendedKey || key == kCodeLineFeed || key == kCodeTopRow || key == kCodeClearScreen ||
+         (key >= kCodeCursorRight && key <= kCodeCursorDown);
 }
 }  // namespace
 

@@ -8,6 +8,10 @@ inline constexpr int kKeyboardCapacity = 15;  // a key that finds the ring full 
 inline constexpr int kMaxInputLine = 255;     // characters the line editor takes
 inline constexpr int kBellPauseMs = 250;      // the pause of character 7, printed or typed
 inline constexpr int kKeyPollMs = 10;         // a wait for a key looks again this often
+inline constexpr int kFramePeriodMs = 16;     // a front end draws at most about 60 frames a second
+// The console font's height in pixels, as start-up loads it. The window opens with a font of
+// this height, so that it rarely needs to change its size once it is open.
+inline constexpr int kConsoleFontHeight = 20;
 
 // The program thread's stack. The interpreter's deepest recursion is its nesting limit of
 // 1000 parentheses (kMaxParenDepth in interpreter/limits.h), reachable through a loaded

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kFrameInterval = 16ms;  // at most about 60 frames a second
+constexpr auto kFrameInterval = std::chrono::milliseconds(kFramePeriodMs);
 constexpr auto kEscapeWait = 30ms;     // an Escape with nothing after it this long is the Escape key
 
 }  // namespace
