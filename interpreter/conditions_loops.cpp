@@ -30,7 +30,7 @@ Continuation Interpreter::ExecFor() {
 }
 
 // A frame for the loop of stmt_target, whose body resumes at the next slot. A 31st frame
-// falls outside the stack: host error 9, and for_top stays raised.
+// falls outside the stack: kSubscriptOutOfRange, and for_top stays raised.
 void Interpreter::PushFor(int16_t limit, int16_t step) {
   s.for_top += 1;
   s.for_stack[kForVariable][s.for_top] = s.stmt_target;

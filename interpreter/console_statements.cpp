@@ -91,7 +91,7 @@ Continuation Interpreter::ExecInput() {
       EvalExpression();
     }
     AbandonOnError();
-    s.int_cells[s.stmt_target] = s.number_value;  // "@" has no cell: host error 9
+    s.int_cells[s.stmt_target] = s.number_value;  // "@" has no cell: kSubscriptOutOfRange
     SkipSpaces();
     if (s.cur_char != ',') break;
     PrintItem(" ");
@@ -102,6 +102,6 @@ Continuation Interpreter::ExecInput() {
 }
 
 Continuation Interpreter::ExecOutchar() {
-  PrintItem(string_chr(Evaluate()));  // outside 0..255: host error 5
+  PrintItem(string_chr(Evaluate()));  // outside 0..255: kIllegalFunctionCall
   return Continuation::NextStatement;
 }

@@ -21,7 +21,7 @@ int16_t Interpreter::Evaluate() {
 
 void Interpreter::PushValue(int16_t value) {
   // The value stack ends at cell 82: the GOSUB return stack above it is never overwritten.
-  if (s.value_sp >= kValueTop) throw HostError{9};
+  if (s.value_sp >= kValueTop) throw HostError{kSubscriptOutOfRange};
   s.value_sp += 1;
   s.int_cells[s.value_sp] = value;
 }

@@ -29,7 +29,7 @@ void RewriteFunctionNames(std::string_view typed, char quote, std::string& out, 
     if (c == quote) inside_quotes = !inside_quotes;
     if (!inside_quotes) {
       if (const FunctionName* function = FunctionNameAt(typed, pos)) {
-        nesting[depth + 1] = static_cast<int16_t>(function->token);  // a 21st: host error 9
+        nesting[depth + 1] = static_cast<int16_t>(function->token);  // a 21st: kSubscriptOutOfRange
         depth += 1;
         plain_levels[static_cast<size_t>(depth)] = 0;
         pos += function->name.size();  // onto the "(", which opens the function's level
@@ -73,9 +73,9 @@ void Interpreter::ApplyFunctionToken() {
       case kTokenAbs: top = abs_int16(x); break;
       case kTokenRnd: top = RandomBelow(x); break;
       case kTokenSgn: top = sign_int16(x); break;
-      case kTokenPeek: top = s.byte_memory[x]; break;  // outside memory: host error 9
+      case kTokenPeek: top = s.byte_memory[x]; break;  // outside memory: kSubscriptOutOfRange
       case kTokenArray: {
-        const long low = 2L * x;  // no wrapping: outside 0..8191 is host error 9
+        const long low = 2L * x;  // no wrapping: outside 0..8191 is kSubscriptOutOfRange
         top = ArrayValue(s.byte_memory[low], s.byte_memory[low + 1]);
         break;
       }

@@ -26,7 +26,7 @@ struct DigitRun {
 // A hexadecimal constant has four digits after its "$"; decimal digits after them extend it,
 // as digits of base 16.
 inline constexpr int kHexDigits = 4;
-inline constexpr int kMostHexDigits = 16;  // significant digits the conversion takes; more is host error 6
+inline constexpr int kMostHexDigits = 16;  // significant digits the conversion takes; more is kOverflow
 
 inline void AppendDigit(DigitRun& run, uint32_t digit, bool hexadecimal) {
   if (hexadecimal) {
@@ -141,7 +141,7 @@ using FunctionNesting = CheckedArray<int16_t, kFunctionNesting + 1>;
 
 // The rewrite of `typed` into `out`: every function name outside quotes that a "(" follows
 // directly is taken out, and its token's run follows the ")" that closes its argument. A 21st
-// function open at once is host error 9, and `out` is then unfinished.
+// function open at once is kSubscriptOutOfRange, and `out` is then unfinished.
 void RewriteFunctionNames(std::string_view typed, char quote, std::string& out, FunctionNesting& nesting,
                           int16_t& depth);
 // Where the texts of an @() assignment stand in its line (1-based): the index text from

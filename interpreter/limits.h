@@ -55,7 +55,7 @@ inline constexpr int kFirstToken = kTokenAbs;
 inline constexpr int kLastToken = kTokenVpeek;
 inline constexpr int kFunctionNesting = 20;  // functions open at once while a line is rewritten (fn_nesting 1..20)
 
-inline constexpr int kPokeArguments = 10;    // poke_args 1..10; an 11th is host error 9
+inline constexpr int kPokeArguments = 10;    // poke_args 1..10; an 11th is kSubscriptOutOfRange
 
 // Far above what a typed line can nest, far below what the C++ stack holds: the program
 // thread's stack (kProgramStackBytes in platform/core/limits.h) is sized for it.

@@ -104,7 +104,7 @@ class StatementReader {
     Emit(op, value, pos);
   }
   void Push(Op op, int16_t value) {
-    if (++depth_ > kValueCapacity) Refuse();  // the plain reading raises host error 9
+    if (++depth_ > kValueCapacity) Refuse();  // the plain reading raises kSubscriptOutOfRange
     Emit(op, value);
   }
   // The one number that the operations from `first` on push, if they are no more than that.
@@ -247,8 +247,8 @@ class StatementReader {
     if (word.size() == 1 && word.front() != '@') return Push(Op::kVariable, Named(word));
     if (word == "size") return Push(Op::kNumber, kSizeValue);
     // INCHAR waits in the middle of its statement, where the plain reading's scan stands
-    // elsewhere than the memo's; a lone "@" is host error 9; any other word "Function not
-    // expected".
+    // elsewhere than the memo's; a lone "@" is kSubscriptOutOfRange; any other word
+    // "Function not expected".
     Refuse();
   }
 
@@ -274,7 +274,7 @@ class StatementReader {
   }
   void Cell(Op op, bool constant, int16_t x, int cells) {
     if (!constant) return EmitHandingBack(op);
-    if (x < 0 || x >= cells) Refuse();  // host error 9 whenever it runs
+    if (x < 0 || x >= cells) Refuse();  // kSubscriptOutOfRange whenever it runs
     Emit(op);
   }
 

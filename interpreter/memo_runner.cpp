@@ -104,7 +104,7 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kRnd: stack[sp] = RandomBelow(stack[sp]); break;
       case Op::kSgn: stack[sp] = sign_int16(stack[sp]); break;
       case Op::kPeek:
-        if (stack[sp] < 0 || stack[sp] >= kMemoryCells) return ReadStatement();  // host error 9
+        if (stack[sp] < 0 || stack[sp] >= kMemoryCells) return ReadStatement();  // kSubscriptOutOfRange
         stack[sp] = memory[stack[sp]];
         break;
       case Op::kArray: {
@@ -146,7 +146,7 @@ Continuation Interpreter::StatementFromMemo() {
         StorePoke(held, stack[sp--]);
         break;
       case Op::kFor:
-      case Op::kForStep:  // a 31st frame is host error 9, with the scan at the line's end
+      case Op::kForStep:  // a 31st frame is kSubscriptOutOfRange, with the scan at the line's end
         leave_scan();
         s.cur_pos = op->pos;
         s.cur_char = kEndOfLine;
@@ -190,7 +190,7 @@ Continuation Interpreter::StatementFromMemo() {
         stack[++sp] = static_cast<int16_t>(op->pos);
         [[fallthrough]];
       case Op::kGosub: {
-        if (s.gosub_top >= kIntCells) return ReadStatement();  // a 31st: host error 9
+        if (s.gosub_top >= kIntCells) return ReadStatement();  // a 31st: kSubscriptOutOfRange
         const int16_t back = static_cast<int16_t>(s.cur_slot + 1);
         if (!JumpFromMemo(record.jumps[static_cast<size_t>(op->value)], stack[sp])) return ReadStatement();
         cells[s.gosub_top] = back;

@@ -71,7 +71,7 @@ Continuation Interpreter::ExecArrayAssignment() {
 
 // @(index) := value, as two cells of byte_memory.
 void Interpreter::StoreArrayCell(int16_t index, int16_t value) {
-  const long low = 2L * index;  // outside 0..8191: host error 9, nothing stored
+  const long low = 2L * index;  // outside 0..8191: kSubscriptOutOfRange, nothing stored
   check_index(low + 1, s.byte_memory.size());
   s.byte_memory[low] = static_cast<int16_t>(value % kByteValues);      // sign of the value
   s.byte_memory[low + 1] = static_cast<int16_t>(value / kByteValues);  // toward zero
@@ -83,7 +83,7 @@ Continuation Interpreter::ExecPoke() {
   for (;;) {
     const int16_t argument = Evaluate();
     s.poke_count += 1;
-    s.poke_args[s.poke_count] = argument;  // an 11th: host error 9
+    s.poke_args[s.poke_count] = argument;  // an 11th: kSubscriptOutOfRange
     if (argument < 0) return Fail("Illegal value");
     SkipSpaces();
     if (s.cur_char != ',') break;

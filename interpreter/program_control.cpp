@@ -27,7 +27,7 @@ Continuation Interpreter::ExecGoto() {
 
 Continuation Interpreter::ExecGosub() {
   s.stmt_target = Evaluate();
-  s.int_cells[s.gosub_top] = static_cast<int16_t>(s.cur_slot + 1);  // a 31st: host error 9
+  s.int_cells[s.gosub_top] = static_cast<int16_t>(s.cur_slot + 1);  // a 31st: kSubscriptOutOfRange
   FindLine();
   s.gosub_top += 1;
   return Continuation::ExecStatement;

@@ -56,7 +56,7 @@ Continuation Interpreter::ExecLoad() {
   host.file_open(s.file_name, FileMode::Input);
   int slot = kFirstProgramSlot;
   while (!host.file_eof()) {
-    host.file_line_input(s.program_lines.Write(slot));  // a 300th line has no slot: host error 9
+    host.file_line_input(s.program_lines.Write(slot));  // a 300th line has no slot: kSubscriptOutOfRange
     slot += 1;
   }
   host.file_close();

@@ -168,10 +168,10 @@ Continuation Interpreter::NextStatement() {
 
 void Interpreter::ReportHostError(uint32_t code) {
   switch (code) {
-    case 6:
+    case kOverflow:
       s.error_text = "Overflow";
       break;
-    case 53:
+    case kFileNotFound:
       host.file_close();
       s.error_text = "File " + s.file_name + " not found";
       break;
