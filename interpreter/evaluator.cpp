@@ -6,7 +6,7 @@ void Interpreter::EvalExpression() {
   TranslateFunctions();
   s.int_cells[kValueBase] = 0;
   s.value_sp = kValueBase;
-  paren_depth = 0;
+  s.paren_depth = 0;
   EvalRelational();
   ApplyFunctionToken();
   s.number_value = s.int_cells[s.value_sp];

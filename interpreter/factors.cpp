@@ -7,9 +7,9 @@ void Interpreter::EvalFactor() {
   switch (s.cur_char) {
     case '(':
       s.cur_pos += 1;
-      if (++paren_depth > kMaxParenDepth) throw HostError{kSubscriptOutOfRange};
+      if (++s.paren_depth > kMaxParenDepth) throw HostError{kSubscriptOutOfRange};
       EvalRelational();
-      --paren_depth;
+      --s.paren_depth;
       SkipSpaces();
       if (s.cur_char != ')') {
         SetErrorIfNone("Missing ')'");

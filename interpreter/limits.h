@@ -53,9 +53,9 @@ inline constexpr int kTokenArray = 181;
 inline constexpr int kTokenVpeek = 182;
 inline constexpr int kFirstToken = kTokenAbs;
 inline constexpr int kLastToken = kTokenVpeek;
-inline constexpr int kFunctionNesting = 20;  // functions open at once while a line is rewritten (fn_nesting 1..20)
+inline constexpr int kFunctionNesting = 20;  // functions open at once while a line is translated
 
-inline constexpr int kPokeArguments = 10;    // poke_args 1..10; an 11th is kSubscriptOutOfRange
+inline constexpr int kPokeArguments = 10;    // POKE's arguments; an 11th is kSubscriptOutOfRange
 
 // Far above what a typed line can nest, far below what the C++ stack holds: the program
 // thread's stack (kProgramStackBytes in platform/core/limits.h) is sized for it.

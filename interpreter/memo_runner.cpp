@@ -118,10 +118,7 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kNotNegative:
         if (stack[sp] < 0) return ReadStatement();  // "Illegal value"
         break;
-      case Op::kLet:
-        s.stmt_target = op->value;
-        cells[op->value] = stack[sp--];
-        break;
+      case Op::kLet: cells[op->value] = stack[sp--]; break;
       case Op::kStoreArray:  // a host error here finds the scan as the plain reading leaves it
         leave_scan();
         s.cur_pos = op->pos;
@@ -139,22 +136,17 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kEndLine: EndLine(); break;
       case Op::kPoke:
       case Op::kVpoke:
-        s.vpoke_flag = op->op == Op::kVpoke ? -1 : 0;
-        s.poke_count = 2;
-        s.poke_args.cells[1] = held;
-        s.poke_args.cells[2] = stack[sp];
-        StorePoke(held, stack[sp--]);
+        StorePoke(op->op == Op::kVpoke, held, stack[sp--]);
         break;
       case Op::kFor:
       case Op::kForStep:  // a 31st frame is kSubscriptOutOfRange, with the scan at the line's end
         leave_scan();
         s.cur_pos = op->pos;
         s.cur_char = kEndOfLine;
-        s.stmt_target = op->value;
         if (op->op == Op::kFor) {
-          PushFor(stack[sp--], 1);
+          PushFor(op->value, stack[sp--], 1);
         } else {
-          PushFor(held, stack[sp--]);
+          PushFor(op->value, held, stack[sp--]);
         }
         break;
       // Each end names the continuation and returns it: the trampoline carries it out, so
@@ -184,7 +176,6 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kGoto:
         if (!JumpFromMemo(record.jumps[static_cast<size_t>(op->value)], stack[sp])) return ReadStatement();
         leave_scan();
-        s.stmt_target = stack[sp];
         return Continuation::ExecStatement;
       case Op::kGosubNumber:
         stack[++sp] = static_cast<int16_t>(op->pos);
@@ -196,15 +187,13 @@ Continuation Interpreter::StatementFromMemo() {
         cells[s.gosub_top] = back;
         s.gosub_top += 1;
         leave_scan();
-        s.stmt_target = stack[sp];
         return Continuation::ExecStatement;
       }
       case Op::kNext:
         leave_scan();
         s.cur_pos = op->pos;
         FetchChar();
-        s.stmt_target = op->value;
-        return StepLoop();
+        return StepLoop(op->value);
       default:
         __builtin_unreachable();
     }
