@@ -78,7 +78,8 @@ static_assert(decltype(InterpreterState::for_stack)::size() == kForRows);
 enum class Continuation { StartUp, NextStatement, ExecStatement, RunSlot, MainLoop, Bye };
 
 // How a statement ends with an error: one door for each kind, and one place that catches them
-// all, the trampoline, which goes on at the prompt (MainLoop shows error_text first).
+// all, the trampoline, which goes on at the prompt (MainLoop shows error_text first). Only
+// start-up holds back an error of its own, the font's, to report it once the screen is ready.
 // - Fail(message): a handler finds its statement wrong where it can name the next step: it
 //   sets the message and returns MainLoop.
 // - Abandon(message): a step that can name none (a scanner verb, the evaluator, FindLine) ends
