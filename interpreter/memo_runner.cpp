@@ -65,8 +65,9 @@ Continuation Interpreter::StatementFromMemo() {
     stack[sp] = Combine(o, stack[sp], op->value);
   };
   for (;; ++op) {
-    // Each operation has its case: the compiler warns of one added to Op and not here, though
-    // the default tells it that no other value comes, so that the switch checks no range.
+    // Each operation has its case, and the compiler warns of one added to Op and not here. The
+    // default tells it that no other value comes, so the switch checks no range: without it the
+    // benchmark programs run 2 to 4% more instructions (callgrind).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic warning "-Wswitch-enum"
     switch (op->op) {
