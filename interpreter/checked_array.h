@@ -1,4 +1,4 @@
-// Arrays of the interpreter's whose every element access is bound-checked: host error 9.
+// Arrays of the interpreter's whose every element access is bound-checked: kSubscriptOutOfRange.
 #pragma once
 #include <array>
 #include <vector>

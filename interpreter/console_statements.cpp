@@ -81,17 +81,17 @@ void Interpreter::PrintNumber() {
 Continuation Interpreter::ExecInput() {
   for (;;) {
     PrintItem("? ");
-    s.stmt_target = ReadTargetVariable();
-    host.input_line(s.input_text, false);
+    const int16_t variable = ReadTargetVariable();
+    std::string answer;
+    host.input_line(answer, false);
     {
       // The answer is read in place of the line, which comes back on every way out.
-      s.saved_cur_pos = s.cur_pos;
-      TextInPlace answer(*this);
-      answer.Put(s.input_text);
+      TextInPlace text(s, s.cur_pos);
+      text.Put(answer);
       EvalExpression();
     }
     AbandonOnError();
-    s.int_cells[s.stmt_target] = s.number_value;  // "@" has no cell: host error 9
+    s.int_cells[variable] = s.number_value;  // "@" has no cell: kSubscriptOutOfRange
     SkipSpaces();
     if (s.cur_char != ',') break;
     PrintItem(" ");
@@ -102,6 +102,6 @@ Continuation Interpreter::ExecInput() {
 }
 
 Continuation Interpreter::ExecOutchar() {
-  PrintItem(string_chr(Evaluate()));  // outside 0..255: host error 5
+  PrintItem(string_chr(Evaluate()));  // outside 0..255: kIllegalFunctionCall
   return Continuation::NextStatement;
 }

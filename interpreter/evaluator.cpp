@@ -6,7 +6,7 @@ void Interpreter::EvalExpression() {
   TranslateFunctions();
   s.int_cells[kValueBase] = 0;
   s.value_sp = kValueBase;
-  paren_depth = 0;
+  s.paren_depth = 0;
   EvalRelational();
   ApplyFunctionToken();
   s.number_value = s.int_cells[s.value_sp];
@@ -21,7 +21,7 @@ int16_t Interpreter::Evaluate() {
 
 void Interpreter::PushValue(int16_t value) {
   // The value stack ends at cell 82: the GOSUB return stack above it is never overwritten.
-  if (s.value_sp >= kValueTop) throw HostError{9};
+  if (s.value_sp >= kValueTop) throw HostError{kSubscriptOutOfRange};
   s.value_sp += 1;
   s.int_cells[s.value_sp] = value;
 }

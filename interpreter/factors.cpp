@@ -7,9 +7,9 @@ void Interpreter::EvalFactor() {
   switch (s.cur_char) {
     case '(':
       s.cur_pos += 1;
-      if (++paren_depth > kMaxParenDepth) throw HostError{9};
+      if (++s.paren_depth > kMaxParenDepth) throw HostError{kSubscriptOutOfRange};
       EvalRelational();
-      --paren_depth;
+      --s.paren_depth;
       SkipSpaces();
       if (s.cur_char != ')') {
         SetErrorIfNone("Missing ')'");
@@ -17,7 +17,6 @@ void Interpreter::EvalFactor() {
       }
       s.cur_pos += 1;
       FetchChar();
-      if (s.cur_char != kEndOfLine) s.cur_char = static_cast<unsigned char>(CurrentLine()[s.cur_pos - 1]);  // as it stands
       ApplyFunctionToken();
       return;
     case kEndOfLine:
@@ -41,7 +40,7 @@ void Interpreter::EvalFactor() {
   if (!s.error_text.empty()) return;  // after a failure, operands are passed over
   if (s.word.size() == 1) {
     VariableIndex();
-    PushValue(s.int_cells[s.var_index]);  // a lone "@" has no cell: host error 9
+    PushValue(s.int_cells[s.var_index]);  // a lone "@" has no cell: kSubscriptOutOfRange
   } else if (s.word == "size") {
     PushValue(kSizeValue);
   } else if (s.word == "inchar") {

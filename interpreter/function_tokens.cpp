@@ -1,4 +1,4 @@
-// Function tokens: function names rewritten into runs of token characters, and applied.
+// Function tokens: function names translated into runs of token characters, and applied.
 #include "interpreter/interpreter.h"
 #include "interpreter/lexicon.h"
 
@@ -18,10 +18,10 @@ const FunctionName* FunctionNameAt(std::string_view text, size_t pos) {
 
 }  // namespace
 
-void RewriteFunctionNames(std::string_view typed, char quote, std::string& out, FunctionNesting& nesting,
-                          int16_t& depth) {
+void TranslateFunctionNames(std::string_view typed, char quote, std::string& out) {
   out.clear();
-  depth = 0;
+  CheckedArray<int16_t, kFunctionNesting + 1> nesting;  // the tokens of the functions open, 1 to 20
+  int depth = 0;
   std::array<int32_t, kFunctionNesting + 1> plain_levels{};  // plain "(" open above each open function
   bool inside_quotes = false;
   for (size_t pos = 0; pos < typed.size(); ++pos) {
@@ -29,7 +29,7 @@ void RewriteFunctionNames(std::string_view typed, char quote, std::string& out, 
     if (c == quote) inside_quotes = !inside_quotes;
     if (!inside_quotes) {
       if (const FunctionName* function = FunctionNameAt(typed, pos)) {
-        nesting[depth + 1] = static_cast<int16_t>(function->token);  // a 21st: host error 9
+        nesting[depth + 1] = static_cast<int16_t>(function->token);  // a 21st: kSubscriptOutOfRange
         depth += 1;
         plain_levels[static_cast<size_t>(depth)] = 0;
         pos += function->name.size();  // onto the "(", which opens the function's level
@@ -52,12 +52,12 @@ void RewriteFunctionNames(std::string_view typed, char quote, std::string& out, 
   }
 }
 
-// Rewrites the current line, unless its rewrite is pending already. The rewrite is read in the
-// line's place while it is pending; the line itself stays as typed.
+// Translates the current line, unless its translation is pending already. The translation is
+// read in the line's place while it is pending; the line itself stays as typed.
 void Interpreter::TranslateFunctions() {
   if (s.translated_flag != 0 && s.translated_slot == s.cur_slot) return;
   const std::string_view typed = CurrentLine();
-  RewriteFunctionNames(typed, s.quote_char, translate_buffer, s.fn_nesting, s.fn_depth);
+  TranslateFunctionNames(typed, s.quote_char, translate_buffer);
   if (translate_buffer == typed) return;  // no name: nothing pending
   s.translated_text.swap(translate_buffer);
   s.translated_slot = s.cur_slot;
@@ -73,9 +73,9 @@ void Interpreter::ApplyFunctionToken() {
       case kTokenAbs: top = abs_int16(x); break;
       case kTokenRnd: top = RandomBelow(x); break;
       case kTokenSgn: top = sign_int16(x); break;
-      case kTokenPeek: top = s.byte_memory[x]; break;  // outside memory: host error 9
+      case kTokenPeek: top = s.byte_memory[x]; break;  // outside memory: kSubscriptOutOfRange
       case kTokenArray: {
-        const long low = 2L * x;  // no wrapping: outside 0..8191 is host error 9
+        const long low = 2L * x;  // no wrapping: outside 0..8191 is kSubscriptOutOfRange
         top = ArrayValue(s.byte_memory[low], s.byte_memory[low + 1]);
         break;
       }

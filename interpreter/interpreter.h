@@ -1,4 +1,5 @@
-// The interpreter: its state as one record, and the class whose routines work on it.
+// The interpreter: its state as one record, the doors through which a statement fails, and the
+// class whose routines work on the state.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -14,56 +15,83 @@
 #include "interpreter/statement_memo.h"
 #include "platform/core/host.h"
 
-// The interpreter's state, as the dialect's routines share it: the program, the variables and
-// stacks, the memory, and the scan and scratch of the statement under way. Numbers are 16-bit
-// signed, flags 0 or -1.
+// The interpreter's state, which every routine reaches as the member `s`. Numbers are 16-bit
+// signed where the type says no more, flags 0 (off) or -1 (on), texts bytes in code page 437.
+//
+// What lives here and what in the class. A value lives here when more than one routine reads
+// or writes it: a statement leaves it for a later one, the scan carries it from routine to
+// routine, the plain reading and the memo's share it, or the error handler reads it after the
+// statement has been abandoned. A value that one routine alone uses is that routine's local,
+// and one that a routine only hands down to a step it calls is that step's argument. The class
+// holds what is no part of the dialect's state: the host, the memo (it remembers what a reading
+// found, and never decides otherwise than the plain reading would), and buffers kept only for
+// their room, whose contents mean nothing from one use to the next.
 struct InterpreterState {
-  std::string windows_dir;
-  std::string font_file;
-  std::string font_style;
-  int32_t font_handle = 0;
-  double video_segment = 0;
-  ProgramLines program_lines;
-  CheckedArray<int16_t, kIntCells> int_cells;
-  CheckedVector<int16_t> byte_memory;  // kMemoryCells, created at start-up
-  FunctionNesting fn_nesting;
-  CheckedArray<CheckedArray<int16_t, kForFrames + 1>, kForRows> for_stack;
-  char quote_char = 0;
-  char break_char = 0;
-  int16_t gosub_top = 0;
-  int16_t trace_on = 0;
-  int16_t for_top = 0;
-  std::string typed_line;
-  std::string error_text;
-  int16_t cur_line_number = 0;
-  int16_t cur_slot = 0;
-  int32_t cur_pos = 0;  // 32 bits: loaded lines may be far longer than 32767 characters
-  int16_t number_value = 0;
-  int cur_char = kEndOfLine;  // lower-cased byte at cur_pos
-  // A rewrite of function names is read in place of its slot's text, which stays as typed.
-  int16_t translated_flag = 0;
-  int16_t translated_slot = 0;
-  std::string translated_text;
-  Word word;
-  int32_t colon_pos = 0;
-  std::string file_name;
-  int16_t stmt_target = 0;
-  int16_t var_index = 0;
-  std::string input_text;
-  int32_t saved_cur_pos = 0;
-  std::string number_format;
-  int16_t vpoke_flag = 0;
-  int16_t poke_count = 0;
-  CheckedArray<int16_t, kPokeArguments + 1> poke_args;
-  int16_t value_sp = 0;
-  int16_t fn_depth = 0;
+  // --- Set once by start-up, constant from then on.
+  double video_segment = 0;  // the text screen's segment for VPEEK and VPOKE, as 16 bits (&HB800: -18432)
+  char quote_char = 0;       // the quotation mark, around string literals
+  char break_char = 0;       // the key that breaks a program: Ctrl+C
+
+  // --- The program and its stacks: kept across errors; RUN, NEW and CLEAR reset parts of them.
+  ProgramLines program_lines;                  // slot 26: the typed line; 27 to 325: the program, as typed
+  CheckedArray<int16_t, kIntCells> int_cells;  // 27..52: A to Z; 53..82: the value stack; 83..112: GOSUB returns
+  CheckedVector<int16_t> byte_memory;          // PEEK, POKE and @(): kMemoryCells cells, created by start-up
+  CheckedArray<CheckedArray<int16_t, kForFrames + 1>, kForRows> for_stack;  // FOR frames 1..30, by ForRow
+  int16_t for_top = 0;    // FOR frames in use; 0: none
+  int16_t gosub_top = 0;  // the next free cell of the GOSUB returns; kGosubBase: none pending
+  int16_t trace_on = 0;   // TRACE: a stored line's statements show its number
+
+  // --- The prompt and the line running.
+  std::string typed_line;       // the line last read at the prompt, or the start-up command
+  std::string error_text;       // the message the prompt shows next; empty: none
+  int16_t cur_line_number = 0;  // the number of the stored line running; 0 for a typed line
+
+  // --- The scan: where the reading stands, and what it read last.
+  int16_t cur_slot = 0;       // the program_lines slot being read
+  int32_t cur_pos = 0;        // 1-based position in it; 32 bits: loaded lines may be far longer than 32767
+  int16_t number_value = 0;   // the number last read, or the value of the expression last evaluated
+  int cur_char = kEndOfLine;  // the character at cur_pos, lower-cased; kEndOfLine past the line's end
+  Word word;                  // the word last read, in lower case
+  int16_t var_index = 0;      // the cell of the variable last named; kArrayMarker for "@"
+  // While set, the scan reads this text instead of the line: INPUT's answer, or the index or
+  // the value of an @() assignment (TextInPlace puts it there and takes it away).
+  std::optional<std::string_view> text_in_place;
+
+  // --- The translation: the line with its function names turned into token runs, read in the
+  // line's place from the statement's first evaluation until the next statement begins.
+  int16_t translated_flag = 0;  // -1 while a translation is pending
+  int16_t translated_slot = 0;  // the slot it was made of; the slot's own text stays as typed
+  std::string translated_text;  // the translated text
+
+  // --- One evaluation.
+  int16_t value_sp = 0;  // the cell of the value stack's top in int_cells
+  int paren_depth = 0;   // parentheses open; more than kMaxParenDepth is kSubscriptOutOfRange
+
+  // --- One statement's own, kept for the steps it calls and for the error handler.
+  std::string number_format;  // PRINT's field for the numbers that follow; empty: the plain form
+  std::string file_name;      // the FILES pattern or the SAVE or LOAD file; kFileNotFound's message names it
 };
 static_assert(decltype(InterpreterState::for_stack)::size() == kForRows);
 
-// What a statement handler names as the next step; one trampoline loop carries it out.
-enum class Continuation { NextStatement, ExecStatement, RunSlot, MainLoop, Bye };
+// What a statement handler names as the next step; one trampoline loop carries it out. StartUp
+// is the trampoline's first step, so that start-up's errors are handled where every other is.
+enum class Continuation { StartUp, NextStatement, ExecStatement, RunSlot, MainLoop, Bye };
 
-// Thrown where a statement is abandoned at once: the message is in error_text already.
+// How a statement ends with an error: one door for each kind, and one place that catches them
+// all, the trampoline, which goes on at the prompt (MainLoop shows error_text first). Only
+// start-up holds back an error of its own, the font's, to report it once the screen is ready.
+// - Fail(message): a handler finds its statement wrong where it can name the next step: it
+//   sets the message and returns MainLoop.
+// - Abandon(message): a step that can name none (a scanner verb, the evaluator, FindLine) ends
+//   the statement at once: it sets the message, replacing any, and throws StatementAbandoned.
+// - SetErrorIfNone(message): the scanner and the evaluator keep the first message and read on;
+//   the statement ends at the next AbandonOnError.
+// - HostError{code} (host_error.h): a failed host operation, or an index outside one of the
+//   state's arrays; RuntimeErrorHandler reports it.
+// What the verbs check (Expect, ExpectWord, ReadTargetVariable, Evaluate), a handler checks
+// through them, so that the same check leaves by the same door wherever it is made.
+
+// Thrown by Abandon and AbandonOnError: the message is in error_text already.
 struct StatementAbandoned {};
 
 // The 20 rows of the help screen, in code page 437.
@@ -91,7 +119,6 @@ class Interpreter {
   Continuation Carry(Continuation next);
   Continuation MainLoop();
   Continuation ExecuteTyped();
-  Continuation StoreLine();
   Continuation ExecLine();
   Continuation ExecStatement();
   void PrintTraceMark();
@@ -124,7 +151,7 @@ class Interpreter {
   void SkipRestOfLine();
 
   // The program store (program_store.cpp).
-  void InsertLine();
+  Continuation StoreLine();
 
   // Expressions (evaluator.cpp, factors.cpp, function_tokens.cpp).
   void EvalExpression();
@@ -151,9 +178,9 @@ class Interpreter {
   Continuation ExecOutchar();
   Continuation ExecIf();
   Continuation ExecFor();
-  void PushFor(int16_t limit, int16_t step);
+  void PushFor(int16_t variable, int16_t limit, int16_t step);
   Continuation ExecNext();
-  Continuation StepLoop();
+  Continuation StepLoop(int16_t variable);
   Continuation ExecTrace();
   Continuation ExecStop();
   Continuation ExecRem();
@@ -162,7 +189,7 @@ class Interpreter {
   Continuation ExecRun();
   Continuation ExecGoto();
   Continuation ExecGosub();
-  void FindLine();
+  void FindLine(int16_t line_number);
   Continuation ExecReturn();
   Continuation ExecNew();
   Continuation ExecEnd();
@@ -171,7 +198,7 @@ class Interpreter {
   Continuation ExecArrayAssignment();
   void StoreArrayCell(int16_t index, int16_t value);
   Continuation ExecPoke();
-  void StorePoke(int16_t address, int16_t value);
+  void StorePoke(bool screen, int16_t address, int16_t value);
   Continuation ExecList();
   void ListPause();
   Continuation ExecSave();
@@ -190,25 +217,20 @@ class Interpreter {
   const SlotMemo& NumberedSlot(int slot);
 
   Host& host;
+  const bool reference_paths;
   InterpreterState s;
-  const bool memo_on;
   StatementMemo memo;
-  // While INPUT's answer or a part of an @() assignment is evaluated, the scanner reads it in
-  // place of the current line (TextInPlace, scanner.cpp).
-  std::optional<std::string_view> text_in_place;
-  friend class TextInPlace;
-  // Scratch of single statements; they carry nothing from one statement to the next.
-  std::string literal_buffer;
-  std::string print_buffer;
-  std::string translate_buffer;
-  int paren_depth = 0;  // parenthesised expressions open within one evaluation
+  // Buffers kept for their room, so that the statements that use them allocate nothing.
+  std::string literal_buffer;    // PRINT's string literal
+  std::string print_buffer;      // PRINT's number field
+  std::string translate_buffer;  // a translation being made
 };
 
-// The scanner's text: the rewrite of the current line while one is pending, a text put in its
-// place, or the line as typed.
+// The scanner's text: the translation of the current line while one is pending, a text put in
+// its place, or the line as typed.
 inline std::string_view Interpreter::CurrentLine() const {
   if (s.translated_flag != 0 && s.translated_slot == s.cur_slot) return s.translated_text;
-  if (text_in_place) return *text_in_place;
+  if (s.text_in_place) return *s.text_in_place;
   return s.program_lines[s.cur_slot];
 }
 

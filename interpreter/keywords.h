@@ -1,4 +1,4 @@
-// The statement keywords, in the order in which a statement's word is compared with them.
+// The statement keywords, and which of them a statement's word is.
 #pragma once
 #include <array>
 #include <string_view>
@@ -16,7 +16,9 @@ struct KeywordName {
   Keyword keyword;
 };
 
-// ORDER MATTERS: the first keyword equal to the word is the statement's.
+// The dialect's table of keywords. A word is compared whole, so it equals one entry at most:
+// the order decides how many comparisons the plain reading makes before it finds a word (the
+// memo keeps the keyword it found), never which keyword the word is.
 inline constexpr std::array<KeywordName, 26> kKeywords = {{
     {"random", Keyword::kRandom}, {"files", Keyword::kFiles}, {"outchar", Keyword::kOutchar},
     {"for", Keyword::kFor},       {"next", Keyword::kNext},   {"trace", Keyword::kTrace},
@@ -28,6 +30,15 @@ inline constexpr std::array<KeywordName, 26> kKeywords = {{
     {"bye", Keyword::kBye},       {"list", Keyword::kList},   {"save", Keyword::kSave},
     {"load", Keyword::kLoad},     {"let", Keyword::kLet},
 }};
+constexpr bool KeywordsDiffer() {
+  for (size_t i = 0; i < kKeywords.size(); ++i) {
+    for (size_t j = i + 1; j < kKeywords.size(); ++j) {
+      if (kKeywords[i].word == kKeywords[j].word) return false;
+    }
+  }
+  return true;
+}
+static_assert(KeywordsDiffer());
 
 // The keyword that the word is, or kNone.
 inline Keyword KeywordOf(const Word& word) {

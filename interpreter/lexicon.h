@@ -9,7 +9,6 @@
 #include <string>
 
 #include "interpreter/characters.h"
-#include "interpreter/checked_array.h"
 #include "interpreter/limits.h"
 
 // The low 16 bits of a value, read as a signed 16-bit number.
@@ -26,7 +25,7 @@ struct DigitRun {
 // A hexadecimal constant has four digits after its "$"; decimal digits after them extend it,
 // as digits of base 16.
 inline constexpr int kHexDigits = 4;
-inline constexpr int kMostHexDigits = 16;  // significant digits the conversion takes; more is host error 6
+inline constexpr int kMostHexDigits = 16;  // significant digits the conversion takes; more is kOverflow
 
 inline void AppendDigit(DigitRun& run, uint32_t digit, bool hexadecimal) {
   if (hexadecimal) {
@@ -107,7 +106,7 @@ inline int16_t Combine(int op, int16_t left, int16_t right) {
   }
 }
 
-// The functions whose names are rewritten into tokens. ORDER MATTERS: the order of the tokens,
+// The functions whose names are translated into tokens. ORDER MATTERS: the order of the tokens,
 // in which ApplyFunctionToken tests them.
 struct FunctionName {
   std::string_view name;  // lower case, without its "("
@@ -133,17 +132,13 @@ static_assert(FunctionsInTokenOrder());
 inline int16_t ArrayValue(int16_t low, int16_t high) { return WrapToInt16(high * 256 + low); }
 
 // A token's run is as long as the name it replaced, so that positions outside function
-// arguments are the same in the rewritten text and the text as typed.
+// arguments are the same in the translated text and the text as typed.
 constexpr size_t TokenRun(int token) { return kFunctions[static_cast<size_t>(token - kFirstToken)].name.size(); }
 
-// The open functions while a line is rewritten: entries 1 to 20, entry 0 unused.
-using FunctionNesting = CheckedArray<int16_t, kFunctionNesting + 1>;
-
-// The rewrite of `typed` into `out`: every function name outside quotes that a "(" follows
+// The translation of `typed` into `out`: every function name outside quotes that a "(" follows
 // directly is taken out, and its token's run follows the ")" that closes its argument. A 21st
-// function open at once is host error 9, and `out` is then unfinished.
-void RewriteFunctionNames(std::string_view typed, char quote, std::string& out, FunctionNesting& nesting,
-                          int16_t& depth);
+// function open at once is kSubscriptOutOfRange, and `out` is then unfinished.
+void TranslateFunctionNames(std::string_view typed, char quote, std::string& out);
 // Where the texts of an @() assignment stand in its line (1-based): the index text from
 // `start` up to the separator, the value text after it up to `value_end` (0-based,
 // exclusive); the statement goes on at `resume`. `separator` is 0 when no "=" stands outside

@@ -1,6 +1,9 @@
-// The interpreter's sizes, cells and token codes, each named once.
+// The interpreter's sizes, cells and token codes, each named once. What the interpreter shares
+// with the host (the screen's size, the console font's height) is named in the host's limits.
 #pragma once
 #include <cstdint>
+
+#include "platform/core/limits.h"
 
 // The program store: slot 26 holds the line typed at the prompt, slots 27 to 325 the program.
 inline constexpr int kImmediateSlot = 26;
@@ -29,8 +32,7 @@ inline constexpr int kMemoryCells = 16384;
 inline constexpr int kArrayElements = kMemoryCells / 2;  // @(0) to @(8191)
 inline constexpr int kByteValues = 256;                  // POKE keeps a value modulo this
 
-// The text screen as VPEEK and VPOKE address it: 80 x 25 character/attribute pairs.
-inline constexpr int kScreenMemoryBytes = 80 * 25 * 2;   // offsets 0 to 3999
+// The text screen as VPEEK and VPOKE address it: its kScreenBytes bytes, offsets 0 to 3999 of its segment.
 inline constexpr int kVideoModeOffset = 0x449;           // the video-mode byte, in segment 0
 inline constexpr int kMonochromeMode = 7;
 inline constexpr int16_t kMonochromeSegment = -20480;    // &HB000 as a 16-bit value
@@ -51,9 +53,9 @@ inline constexpr int kTokenArray = 181;
 inline constexpr int kTokenVpeek = 182;
 inline constexpr int kFirstToken = kTokenAbs;
 inline constexpr int kLastToken = kTokenVpeek;
-inline constexpr int kFunctionNesting = 20;  // functions open at once while a line is rewritten (fn_nesting 1..20)
+inline constexpr int kFunctionNesting = 20;  // functions open at once while a line is translated
 
-inline constexpr int kPokeArguments = 10;    // poke_args 1..10; an 11th is host error 9
+inline constexpr int kPokeArguments = 10;    // POKE's arguments; an 11th is kSubscriptOutOfRange
 
 // Far above what a typed line can nest, far below what the C++ stack holds: the program
 // thread's stack (kProgramStackBytes in platform/core/limits.h) is sized for it.
@@ -61,7 +63,6 @@ inline constexpr int kMaxParenDepth = 1000;
 
 inline constexpr char kQuoteChar = '"';
 inline constexpr char kBreakChar = 3;        // Ctrl+C
-inline constexpr int kFontHeight = 20;       // the console font, in pixels
 inline constexpr int kListPauseEvery = 20;   // LIST ... PAUSE waits after this many lines
 inline constexpr int16_t kLargestLineNumber = 32767;  // LIST's open upper bound
 inline constexpr int16_t kSizeValue = -1;    // SIZE: 65535 read as 16 bits

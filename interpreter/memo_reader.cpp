@@ -20,8 +20,8 @@ size_t SkipBlanks(std::string_view text, size_t index) {
 
 // Reads one statement of a slot's text: its operands, expressions in postfix order, and its
 // steps, each as the plain reading would come to it. It reads the text as typed up to the
-// statement's first expression and the line's rewrite from there on, since the plain reading
-// rewrites the line's function names there. Whatever it does not take it refuses, and then
+// statement's first expression and the line's translation from there on, since the plain
+// reading translates the line's function names there. Whatever it does not take it refuses, and then
 // only the statement's word is remembered.
 class StatementReader {
  public:
@@ -63,21 +63,19 @@ class StatementReader {
  private:
   [[noreturn]] static void Refuse() { throw NotTaken{}; }
 
-  std::string_view Text() const { return rewritten_ ? std::string_view(rewrite_) : std::string_view(line_); }
+  std::string_view Text() const { return translated_ ? std::string_view(translation_) : std::string_view(line_); }
 
-  // The plain reading's first evaluation in the statement rewrites the whole line; a line
-  // whose rewrite fails, or moves anything (a function whose ")" never comes), is left to it.
-  void Rewrite() {
-    if (rewritten_) return;
-    RewriteTo(line_, rewrite_);
-    if (rewrite_.size() != line_.size()) Refuse();
-    rewritten_ = true;
+  // The plain reading's first evaluation in the statement translates the whole line; a line
+  // whose translation fails, or moves anything (a function whose ")" never comes), is left to it.
+  void Translate() {
+    if (translated_) return;
+    TranslateTo(line_, translation_);
+    if (translation_.size() != line_.size()) Refuse();
+    translated_ = true;
   }
-  void RewriteTo(std::string_view text, std::string& out) const {
-    FunctionNesting nesting;
-    int16_t depth = 0;
+  void TranslateTo(std::string_view text, std::string& out) const {
     try {
-      RewriteFunctionNames(text, quote_, out, nesting, depth);
+      TranslateFunctionNames(text, quote_, out);
     } catch (const HostError&) {
       Refuse();  // a 21st open function
     }
@@ -104,7 +102,7 @@ class StatementReader {
     Emit(op, value, pos);
   }
   void Push(Op op, int16_t value) {
-    if (++depth_ > kValueCapacity) Refuse();  // the plain reading raises host error 9
+    if (++depth_ > kValueCapacity) Refuse();  // the plain reading raises kSubscriptOutOfRange
     Emit(op, value);
   }
   // The one number that the operations from `first` on push, if they are no more than that.
@@ -247,8 +245,8 @@ class StatementReader {
     if (word.size() == 1 && word.front() != '@') return Push(Op::kVariable, Named(word));
     if (word == "size") return Push(Op::kNumber, kSizeValue);
     // INCHAR waits in the middle of its statement, where the plain reading's scan stands
-    // elsewhere than the memo's; a lone "@" is host error 9; any other word "Function not
-    // expected".
+    // elsewhere than the memo's; a lone "@" is kSubscriptOutOfRange; any other word
+    // "Function not expected".
     Refuse();
   }
 
@@ -274,7 +272,7 @@ class StatementReader {
   }
   void Cell(Op op, bool constant, int16_t x, int cells) {
     if (!constant) return EmitHandingBack(op);
-    if (x < 0 || x >= cells) Refuse();  // host error 9 whenever it runs
+    if (x < 0 || x >= cells) Refuse();  // kSubscriptOutOfRange whenever it runs
     Emit(op);
   }
 
@@ -291,49 +289,52 @@ class StatementReader {
     if (name.size() != 1) Refuse();  // "Variable expected"
     const int16_t variable = Named(name);
     if (CharAt(Text(), pos) != '=') Refuse();
-    Rewrite();
-    pos = Expression(rewrite_, pos + 1);
+    Translate();
+    pos = Expression(translation_, pos + 1);
     Emit(Op::kLet, variable);
     GoOn(pos);
   }
 
-  // The index and the value are each a text of their own, rewritten on their own.
+  // The index and the value are each a text of their own, translated on their own.
   void ArrayAssignment(size_t pos) {
     if (CharAt(line_, pos) != '(') Refuse();  // the uncommon forms are left to the plain reading
     const ArrayAssignmentCut cut = CutArrayAssignment(line_, static_cast<int32_t>(pos + 1));
     if (cut.separator <= cut.start || cut.value_end <= cut.separator) Refuse();  // "'=' expected"
-    // The line itself is never rewritten here: its rewrite's room holds each text's in turn.
+    // The line itself is never translated here: the room of its translation holds each
+    // text's in turn.
     const std::string_view line = line_;
-    RewriteTo(line.substr(static_cast<size_t>(cut.start - 1), static_cast<size_t>(cut.separator - cut.start)), rewrite_);
-    Expression(rewrite_, 0);  // what follows an expression in either text is passed over
+    TranslateTo(line.substr(static_cast<size_t>(cut.start - 1), static_cast<size_t>(cut.separator - cut.start)),
+                translation_);
+    Expression(translation_, 0);  // what follows an expression in either text is passed over
     Emit(Op::kHold);
-    RewriteTo(line.substr(static_cast<size_t>(cut.separator), static_cast<size_t>(cut.value_end - cut.separator)), rewrite_);
-    const size_t end = Expression(rewrite_, 0);
+    TranslateTo(line.substr(static_cast<size_t>(cut.separator), static_cast<size_t>(cut.value_end - cut.separator)),
+                translation_);
+    const size_t end = Expression(translation_, 0);
     // A host error in the store finds the scan back in the line and its character still
     // read from the value text.
-    Emit(Op::kStoreArray, static_cast<int16_t>(CharAt(rewrite_, end)), cut.resume);
+    Emit(Op::kStoreArray, static_cast<int16_t>(CharAt(translation_, end)), cut.resume);
     GoOn(static_cast<size_t>(cut.resume - 1));
   }
 
   void If(size_t pos) {
-    Rewrite();
-    pos = Expression(rewrite_, pos);
+    Translate();
+    pos = Expression(translation_, pos);
     Word then;
-    pos = SkipBlanks(rewrite_, pos);
-    pos += then.read_run(rewrite_, pos);
+    pos = SkipBlanks(translation_, pos);
+    pos += then.read_run(translation_, pos);
     if (then != "then") Refuse();  // a false condition never looks
-    Emit(Op::kIf, static_cast<int16_t>(CharAt(rewrite_, pos)), static_cast<int32_t>(pos + 1));
+    Emit(Op::kIf, static_cast<int16_t>(CharAt(translation_, pos)), static_cast<int32_t>(pos + 1));
   }
 
   void Jump(size_t pos, bool gosub) {
-    Rewrite();
-    // A jump to its own line reads that line's number from the rewrite, the plain reading's
+    Translate();
+    // A jump to its own line reads that line's number from the translation, the plain reading's
     // text at that moment: the character after the number must be the same in both.
     DigitRun number_digits;
     const size_t number_end = ReadDigits(line_, SkipBlanks(line_, 0), number_digits);
-    if (CharAt(line_, number_end) != CharAt(rewrite_, number_end)) Refuse();
+    if (CharAt(line_, number_end) != CharAt(translation_, number_end)) Refuse();
     const size_t target = memo_.code.size();
-    Expression(rewrite_, pos);
+    Expression(translation_, pos);
     const size_t site = memo_.jumps.size();
     if (site > INT16_MAX) Refuse();
     memo_.jumps.emplace_back();
@@ -365,23 +366,23 @@ class StatementReader {
     const int16_t variable = LoopVariable(pos);
     pos = SkipBlanks(line_, pos);
     if (CharAt(line_, pos) != '=') Refuse();
-    Rewrite();
-    pos = Expression(rewrite_, pos + 1);
+    Translate();
+    pos = Expression(translation_, pos + 1);
     Emit(Op::kLet, variable);
     Word word;
-    pos = SkipBlanks(rewrite_, pos);
-    pos += word.read_run(rewrite_, pos);
+    pos = SkipBlanks(translation_, pos);
+    pos += word.read_run(translation_, pos);
     if (word != "to") Refuse();
     last_word_ = word;
-    pos = Expression(rewrite_, pos);
-    pos = SkipBlanks(rewrite_, pos);
-    if (pos < rewrite_.size()) {
-      pos += word.read_run(rewrite_, pos);
+    pos = Expression(translation_, pos);
+    pos = SkipBlanks(translation_, pos);
+    if (pos < translation_.size()) {
+      pos += word.read_run(translation_, pos);
       if (word != "step") Refuse();
       last_word_ = word;
       Emit(Op::kHold);
-      pos = SkipBlanks(rewrite_, Expression(rewrite_, pos));
-      if (pos < rewrite_.size()) Refuse();  // FOR ends its line
+      pos = SkipBlanks(translation_, Expression(translation_, pos));
+      if (pos < translation_.size()) Refuse();  // FOR ends its line
       Emit(Op::kForStep, variable, static_cast<int32_t>(pos + 1));
     } else {
       Emit(Op::kFor, variable, static_cast<int32_t>(pos + 1));
@@ -411,8 +412,8 @@ class StatementReader {
         pos += 1;
       } else {
         const bool width = c == '#';
-        Rewrite();
-        pos = Expression(rewrite_, width ? pos + 1 : pos);
+        Translate();
+        pos = Expression(translation_, width ? pos + 1 : pos);
         Emit(width ? Op::kFormat : Op::kPrintValue);
       }
       pos = SkipBlanks(Text(), pos);
@@ -451,15 +452,15 @@ class StatementReader {
 
   // POKE and VPOKE of an address and a value; other counts are left to the plain reading.
   void Poke(size_t pos, Op op) {
-    Rewrite();
-    pos = Expression(rewrite_, pos);
+    Translate();
+    pos = Expression(translation_, pos);
     EmitHandingBack(Op::kNotNegative);  // "Illegal value" as soon as the plain reading sees it
-    pos = SkipBlanks(rewrite_, pos);
-    if (CharAt(rewrite_, pos) != ',') Refuse();
+    pos = SkipBlanks(translation_, pos);
+    if (CharAt(translation_, pos) != ',') Refuse();
     Emit(Op::kHold);
-    pos = SkipBlanks(rewrite_, Expression(rewrite_, pos + 1));
+    pos = SkipBlanks(translation_, Expression(translation_, pos + 1));
     EmitHandingBack(Op::kNotNegative);
-    if (CharAt(rewrite_, pos) == ',') Refuse();
+    if (CharAt(translation_, pos) == ',') Refuse();
     Emit(op);
     GoOn(pos);
   }
@@ -467,7 +468,7 @@ class StatementReader {
   // The statement went well: NextStatement goes on from `pos`, straight into the next
   // statement when a ":" stands there. Anything else there but the line's end is "End of
   // statement expected", and the plain reading says it: the character it shows may stand in
-  // the line's rewrite, which the memo does not make.
+  // the line's translation, which the memo does not make.
   void GoOn(size_t pos) {
     const size_t next = SkipBlanks(line_, pos);
     switch (CharAt(line_, next)) {
@@ -480,8 +481,8 @@ class StatementReader {
   SlotMemo& memo_;
   const std::string& line_;
   const char quote_;
-  std::string rewrite_;
-  bool rewritten_ = false;
+  std::string translation_;
+  bool translated_ = false;
   std::string_view text_;  // the text the expression under way is read from
   bool changed_ = false;
   bool evaluates_ = false;  // an evaluation has begun

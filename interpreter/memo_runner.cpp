@@ -65,6 +65,11 @@ Continuation Interpreter::StatementFromMemo() {
     stack[sp] = Combine(o, stack[sp], op->value);
   };
   for (;; ++op) {
+    // Each operation has its case, and the compiler warns of one added to Op and not here. The
+    // default tells it that no other value comes, so the switch checks no range: without it the
+    // benchmark programs run 2 to 4% more instructions (callgrind).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic warning "-Wswitch-enum"
     switch (op->op) {
       case Op::kNumber: stack[++sp] = op->value; break;
       case Op::kVariable: stack[++sp] = cells[op->value]; break;
@@ -100,7 +105,7 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kRnd: stack[sp] = RandomBelow(stack[sp]); break;
       case Op::kSgn: stack[sp] = sign_int16(stack[sp]); break;
       case Op::kPeek:
-        if (stack[sp] < 0 || stack[sp] >= kMemoryCells) return ReadStatement();  // host error 9
+        if (stack[sp] < 0 || stack[sp] >= kMemoryCells) return ReadStatement();  // kSubscriptOutOfRange
         stack[sp] = memory[stack[sp]];
         break;
       case Op::kArray: {
@@ -114,10 +119,7 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kNotNegative:
         if (stack[sp] < 0) return ReadStatement();  // "Illegal value"
         break;
-      case Op::kLet:
-        s.stmt_target = op->value;
-        cells[op->value] = stack[sp--];
-        break;
+      case Op::kLet: cells[op->value] = stack[sp--]; break;
       case Op::kStoreArray:  // a host error here finds the scan as the plain reading leaves it
         leave_scan();
         s.cur_pos = op->pos;
@@ -135,22 +137,17 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kEndLine: EndLine(); break;
       case Op::kPoke:
       case Op::kVpoke:
-        s.vpoke_flag = op->op == Op::kVpoke ? -1 : 0;
-        s.poke_count = 2;
-        s.poke_args.cells[1] = held;
-        s.poke_args.cells[2] = stack[sp];
-        StorePoke(held, stack[sp--]);
+        StorePoke(op->op == Op::kVpoke, held, stack[sp--]);
         break;
       case Op::kFor:
-      case Op::kForStep:  // a 31st frame is host error 9, with the scan at the line's end
+      case Op::kForStep:  // a 31st frame is kSubscriptOutOfRange, with the scan at the line's end
         leave_scan();
         s.cur_pos = op->pos;
         s.cur_char = kEndOfLine;
-        s.stmt_target = op->value;
         if (op->op == Op::kFor) {
-          PushFor(stack[sp--], 1);
+          PushFor(op->value, stack[sp--], 1);
         } else {
-          PushFor(held, stack[sp--]);
+          PushFor(op->value, held, stack[sp--]);
         }
         break;
       // Each end names the continuation and returns it: the trampoline carries it out, so
@@ -180,30 +177,28 @@ Continuation Interpreter::StatementFromMemo() {
       case Op::kGoto:
         if (!JumpFromMemo(record.jumps[static_cast<size_t>(op->value)], stack[sp])) return ReadStatement();
         leave_scan();
-        s.stmt_target = stack[sp];
         return Continuation::ExecStatement;
       case Op::kGosubNumber:
         stack[++sp] = static_cast<int16_t>(op->pos);
         [[fallthrough]];
       case Op::kGosub: {
-        if (s.gosub_top >= kIntCells) return ReadStatement();  // a 31st: host error 9
+        if (s.gosub_top >= kIntCells) return ReadStatement();  // a 31st: kSubscriptOutOfRange
         const int16_t back = static_cast<int16_t>(s.cur_slot + 1);
         if (!JumpFromMemo(record.jumps[static_cast<size_t>(op->value)], stack[sp])) return ReadStatement();
         cells[s.gosub_top] = back;
         s.gosub_top += 1;
         leave_scan();
-        s.stmt_target = stack[sp];
         return Continuation::ExecStatement;
       }
       case Op::kNext:
         leave_scan();
         s.cur_pos = op->pos;
         FetchChar();
-        s.stmt_target = op->value;
-        return StepLoop();
+        return StepLoop(op->value);
       default:
-        __builtin_unreachable();  // every operation is one of the above
+        __builtin_unreachable();
     }
+#pragma GCC diagnostic pop
   }
 }
 
@@ -223,6 +218,8 @@ bool Interpreter::JumpFromMemo(JumpSite& site, int16_t target) {
 }
 
 // The plain search, over the memo's numbers: every slot from `from` on up to the last.
+// Out of line on purpose: inlined into the statement loop, this cold search made every jump
+// dearer (5% more instructions on the jumps benchmark, callgrind).
 [[gnu::noinline]] bool Interpreter::FindJumpTarget(JumpSite& site, int16_t target, int from) {
   for (int slot = from; slot < kSlotCount; ++slot) {
     const SlotMemo& numbered = NumberedSlot(slot);

@@ -12,11 +12,10 @@ Continuation Interpreter::ExecLet() {
   AbandonOnError();
   SkipSpaces();
   if (s.var_index == kArrayMarker) return ExecArrayAssignment();
-  if (s.cur_char != '=') return Fail("'=' expected");
-  s.cur_pos += 1;
-  // The target is taken before the evaluation: reading B in A=B moves var_index to B.
-  s.stmt_target = s.var_index;
-  s.int_cells[s.stmt_target] = Evaluate();
+  Expect('=', "'=' expected");
+  // The cell is taken before the evaluation: reading B in A=B moves var_index to B.
+  const int16_t variable = s.var_index;
+  s.int_cells[variable] = Evaluate();
   return Continuation::NextStatement;
 }
 
@@ -57,12 +56,11 @@ ArrayAssignmentCut CutArrayAssignment(std::string_view line, int32_t cur_pos) {
 Continuation Interpreter::ExecArrayAssignment() {
   const std::string_view line = CurrentLine();
   const ArrayAssignmentCut cut = CutArrayAssignment(line, s.cur_pos);
-  s.saved_cur_pos = cut.resume;
   if (cut.separator <= cut.start || cut.value_end <= cut.separator) return Fail("'=' expected");
-  TextInPlace text(*this);
+  TextInPlace text(s, cut.resume);
   text.Put(line.substr(static_cast<size_t>(cut.start - 1), static_cast<size_t>(cut.separator - cut.start)));
   const int16_t index = Evaluate();
-  // The value gets its own rewrite, whatever the index left pending.
+  // The value gets its own translation, whatever the index left pending.
   text.Put(line.substr(static_cast<size_t>(cut.separator), static_cast<size_t>(cut.value_end - cut.separator)));
   const int16_t value = Evaluate();
   StoreArrayCell(index, value);
@@ -71,37 +69,38 @@ Continuation Interpreter::ExecArrayAssignment() {
 
 // @(index) := value, as two cells of byte_memory.
 void Interpreter::StoreArrayCell(int16_t index, int16_t value) {
-  const long low = 2L * index;  // outside 0..8191: host error 9, nothing stored
+  const long low = 2L * index;  // outside 0..8191: kSubscriptOutOfRange, nothing stored
   check_index(low + 1, s.byte_memory.size());
   s.byte_memory[low] = static_cast<int16_t>(value % kByteValues);      // sign of the value
   s.byte_memory[low + 1] = static_cast<int16_t>(value / kByteValues);  // toward zero
 }
 
 Continuation Interpreter::ExecPoke() {
-  s.vpoke_flag = s.word == "vpoke" ? -1 : 0;
-  s.poke_count = 0;
+  const bool screen = s.word == "vpoke";
+  CheckedArray<int16_t, kPokeArguments + 1> arguments;  // 1 to count
+  int count = 0;
   for (;;) {
     const int16_t argument = Evaluate();
-    s.poke_count += 1;
-    s.poke_args[s.poke_count] = argument;  // an 11th: host error 9
+    count += 1;
+    arguments[count] = argument;  // an 11th: kSubscriptOutOfRange
     if (argument < 0) return Fail("Illegal value");
     SkipSpaces();
     if (s.cur_char != ',') break;
     s.cur_pos += 1;
   }
   // An address alone has no value to store; the value is missing like any missing operand.
-  if (s.poke_count < 2) return Fail("Invalid Factor");
-  StorePoke(s.poke_args[1], s.poke_args[2]);
+  if (count < 2) return Fail("Invalid Factor");
+  StorePoke(screen, arguments[1], arguments[2]);
   return Continuation::NextStatement;
 }
 
-// POKE or VPOKE (vpoke_flag) of a value at an address, both at least 0; an address beyond the
-// memory or the screen changes nothing.
-void Interpreter::StorePoke(int16_t address, int16_t value) {
+// POKE, or VPOKE onto the screen, of a value at an address, both at least 0; an address beyond
+// the memory or the screen changes nothing.
+void Interpreter::StorePoke(bool screen, int16_t address, int16_t value) {
   const int16_t byte = static_cast<int16_t>(value % kByteValues);
-  if (s.vpoke_flag != 0) {
+  if (screen) {
     host.set_segment(round_to_int64(s.video_segment), true);
-    if (address < kScreenMemoryBytes) host.poke_byte(address, byte);
+    if (address < kScreenBytes) host.poke_byte(address, byte);
     host.set_segment(0, false);
   } else if (address < kMemoryCells) {
     s.byte_memory[address] = byte;

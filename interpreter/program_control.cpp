@@ -5,30 +5,29 @@ void Interpreter::ClearVariables() {
   for (int cell = kVariableA; cell < kVariableA + kVariables; ++cell) s.int_cells[cell] = 0;
 }
 
-// Looks for the line numbered stmt_target: from slot 27 for a jump back or to the same line,
-// else from the current slot on; every slot up to the last is read. Found: the scan stands
-// after the line's number. Else the statement ends with "Line not found".
-void Interpreter::FindLine() {
-  if (s.stmt_target <= s.cur_line_number) s.cur_slot = kFirstProgramSlot;
+// Looks for the line of that number: from slot 27 for a jump back or to the same line, else
+// from the current slot on; every slot up to the last is read. Found: the scan stands after
+// the line's number. Else the statement ends with "Line not found".
+void Interpreter::FindLine(int16_t line_number) {
+  if (line_number <= s.cur_line_number) s.cur_slot = kFirstProgramSlot;
   for (;; s.cur_slot += 1) {
     if (s.cur_slot == kSlotCount) Abandon("Line not found");
     s.cur_pos = 1;
     ReadNumber();
-    if (s.number_value == s.stmt_target) break;
+    if (s.number_value == line_number) break;
   }
-  s.cur_line_number = s.stmt_target;
+  s.cur_line_number = line_number;
 }
 
 Continuation Interpreter::ExecGoto() {
-  s.stmt_target = Evaluate();
-  FindLine();
+  FindLine(Evaluate());
   return Continuation::ExecStatement;
 }
 
 Continuation Interpreter::ExecGosub() {
-  s.stmt_target = Evaluate();
-  s.int_cells[s.gosub_top] = static_cast<int16_t>(s.cur_slot + 1);  // a 31st: host error 9
-  FindLine();
+  const int16_t line_number = Evaluate();
+  s.int_cells[s.gosub_top] = static_cast<int16_t>(s.cur_slot + 1);  // a 31st: kSubscriptOutOfRange
+  FindLine(line_number);
   s.gosub_top += 1;
   return Continuation::ExecStatement;
 }

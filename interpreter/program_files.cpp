@@ -27,9 +27,9 @@ class FileOneGuard {
 // The name after one passed-over character, up to the next ":"; upper case, ".TIB" added.
 void Interpreter::ReadProgramFileName() {
   const std::string_view line = CurrentLine();
-  s.colon_pos = static_cast<int32_t>(string_find(s.cur_pos, line, ":", true));
-  std::string name = s.colon_pos == 0 ? string_mid(line, s.cur_pos + 1, 0, false)
-                                      : string_mid(line, s.cur_pos + 1, s.colon_pos - s.cur_pos - 1, true);
+  const int32_t colon_pos = static_cast<int32_t>(string_find(s.cur_pos, line, ":", true));
+  std::string name = colon_pos == 0 ? string_mid(line, s.cur_pos + 1, 0, false)
+                                    : string_mid(line, s.cur_pos + 1, colon_pos - s.cur_pos - 1, true);
   s.cur_pos += static_cast<int32_t>(name.size()) + 1;
   name = string_upper(name);
   if (string_find(1, name, ".TIB", false) == 0) name += ".TIB";
@@ -56,7 +56,7 @@ Continuation Interpreter::ExecLoad() {
   host.file_open(s.file_name, FileMode::Input);
   int slot = kFirstProgramSlot;
   while (!host.file_eof()) {
-    host.file_line_input(s.program_lines.Write(slot));  // a 300th line has no slot: host error 9
+    host.file_line_input(s.program_lines.Write(slot));  // a 300th line has no slot: kSubscriptOutOfRange
     slot += 1;
   }
   host.file_close();
@@ -69,11 +69,11 @@ Continuation Interpreter::ExecLoad() {
 Continuation Interpreter::ExecList() {
   int16_t upper = 0;
   ReadNumber();
-  s.stmt_target = s.number_value;
+  const int16_t lower = s.number_value;
   int16_t resume_slot = s.cur_slot;
   int32_t resume_pos = s.cur_pos;
   bool read_upper = true;
-  if (s.stmt_target == 0) {
+  if (lower == 0) {
     upper = kLargestLineNumber;
     ReadWord();
     if (s.word == "pause") resume_pos = s.cur_pos;
@@ -102,7 +102,7 @@ Continuation Interpreter::ExecList() {
     s.cur_pos = 1;
     ReadNumber();
     const std::string& line = s.program_lines[slot];
-    if (s.stmt_target <= s.number_value && s.number_value <= upper && !line.empty()) {
+    if (lower <= s.number_value && s.number_value <= upper && !line.empty()) {
       PrintItem(line);
       EndLine();
       count += 1;
@@ -130,9 +130,9 @@ void Interpreter::ListPause() {
 
 Continuation Interpreter::ExecFiles() {
   const std::string_view line = CurrentLine();
-  s.colon_pos = static_cast<int32_t>(string_find(s.cur_pos, line, ":", true));
-  const std::string pattern = s.colon_pos == 0 ? string_mid(line, s.cur_pos, 0, false)
-                                               : string_mid(line, s.cur_pos, s.colon_pos - s.cur_pos, true);
+  const int32_t colon_pos = static_cast<int32_t>(string_find(s.cur_pos, line, ":", true));
+  const std::string pattern = colon_pos == 0 ? string_mid(line, s.cur_pos, 0, false)
+                                             : string_mid(line, s.cur_pos, colon_pos - s.cur_pos, true);
   s.file_name = pattern;
   s.cur_pos += static_cast<int32_t>(pattern.size());
 

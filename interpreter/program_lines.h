@@ -16,7 +16,7 @@ class ProgramLines {
     check_index(slot, kSlotCount);
     return texts_[static_cast<size_t>(slot)];
   }
-  // The slot's text, to be changed now: a slot outside the store is host error 9.
+  // The slot's text, to be changed now: a slot outside the store is kSubscriptOutOfRange.
   std::string& Write(long slot) {
     check_index(slot, kSlotCount);
     stamps_[static_cast<size_t>(slot)] += 1;

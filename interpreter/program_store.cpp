@@ -14,29 +14,24 @@ bool IsBareLine(const std::string& line) {
 
 }  // namespace
 
-void Interpreter::InsertLine() {
+// The typed line, whose number has just been read, goes into its place in the store.
+Continuation Interpreter::StoreLine() {
   UndoTranslation();
-  s.stmt_target = s.number_value;
+  const int16_t number = s.number_value;
 
-  // The first slot whose number is not below the target, or reads as 0.
+  // The first slot whose number is not below the typed one, or reads as 0.
   int slot = kFirstProgramSlot;
   for (;; ++slot) {
-    if (slot > kLastProgramSlot) {
-      s.error_text = "Program Overflow";
-      return;
-    }
+    if (slot > kLastProgramSlot) return Fail("Program Overflow");
     s.cur_slot = static_cast<int16_t>(slot);
     s.cur_pos = 1;
     ReadNumber();
-    if (s.number_value >= s.stmt_target || s.number_value == 0) break;
+    if (s.number_value >= number || s.number_value == 0) break;
   }
 
   ProgramLines& lines = s.program_lines;
-  if (s.number_value != s.stmt_target) {
-    if (!lines[kLastProgramSlot].empty()) {
-      s.error_text = "Program Overflow";
-      return;
-    }
+  if (s.number_value != number) {
+    if (!lines[kLastProgramSlot].empty()) return Fail("Program Overflow");
     for (int i = kLastProgramSlot; i > slot; --i) lines.Write(i).swap(lines.Write(i - 1));
   }
   lines.Write(slot) = s.typed_line;
@@ -45,4 +40,5 @@ void Interpreter::InsertLine() {
     for (int i = slot; i < kLastProgramSlot; ++i) lines.Write(i).swap(lines.Write(i + 1));
     lines.Write(kLastProgramSlot).clear();
   }
+  return Continuation::MainLoop;
 }

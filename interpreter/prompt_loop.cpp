@@ -2,7 +2,8 @@
 #include "interpreter/interpreter.h"
 
 // Carries out one continuation after another. Handlers only name what comes next, so the
-// C++ stack stays flat however long a program runs and however many errors it meets.
+// C++ stack stays flat however long a program runs and however many errors it meets. The one
+// place where a statement's errors are caught (the doors are in interpreter.h).
 void Interpreter::Trampoline(Continuation next) {
   for (;;) {
     try {
@@ -17,6 +18,7 @@ void Interpreter::Trampoline(Continuation next) {
 
 Continuation Interpreter::Carry(Continuation next) {
   switch (next) {
+    case Continuation::StartUp: return StartUp();
     case Continuation::NextStatement: return NextStatement();
     case Continuation::ExecStatement: return ExecStatement();
     case Continuation::RunSlot: return RunSlot();
@@ -50,7 +52,7 @@ Continuation Interpreter::MainLoop() {
   PrintItem(": ");
   host.input_line(s.typed_line, true);  // a close during the wait never returns
 
-  // A rewrite still pending belongs to the line typed before: it must never be read in place
+  // A translation still pending belongs to the line typed before: it must never be read in place
   // of the new one.
   UndoTranslation();
   s.program_lines.Write(kImmediateSlot) = s.typed_line;
@@ -68,11 +70,6 @@ Continuation Interpreter::ExecuteTyped() {
   return Continuation::ExecStatement;
 }
 
-Continuation Interpreter::StoreLine() {
-  InsertLine();
-  return Continuation::MainLoop;
-}
-
 // Starts the stored line in cur_slot from its beginning.
 Continuation Interpreter::RunSlot() {
   s.cur_pos = 1;
@@ -81,10 +78,10 @@ Continuation Interpreter::RunSlot() {
 }
 
 Continuation Interpreter::ExecLine() {
-  if (memo_on) {
-    NumberFromMemo();
-  } else {
+  if (reference_paths) [[unlikely]] {
     ReadNumber();
+  } else {
+    NumberFromMemo();
   }
   s.cur_line_number = s.number_value;
   return ExecStatement();
@@ -95,7 +92,8 @@ Continuation Interpreter::ExecStatement() {
   if (s.trace_on != 0 && s.cur_line_number != 0) PrintTraceMark();
   host.statement_event();
   if (host.inkey() == s.break_char) return Break();
-  return memo_on ? StatementFromMemo() : ReadStatement();
+  if (reference_paths) [[unlikely]] return ReadStatement();
+  return StatementFromMemo();
 }
 
 void Interpreter::PrintTraceMark() {
@@ -113,7 +111,7 @@ Continuation Interpreter::Break() {
 // The statement's word, then its keyword's handler.
 Continuation Interpreter::ReadStatement() {
   ReadWord();
-  if (!s.error_text.empty()) return Continuation::MainLoop;
+  AbandonOnError();
   return Dispatch(KeywordOf(s.word));
 }
 
@@ -168,10 +166,10 @@ Continuation Interpreter::NextStatement() {
 
 void Interpreter::ReportHostError(uint32_t code) {
   switch (code) {
-    case 6:
+    case kOverflow:
       s.error_text = "Overflow";
       break;
-    case 53:
+    case kFileNotFound:
       host.file_close();
       s.error_text = "File " + s.file_name + " not found";
       break;

@@ -61,7 +61,7 @@ void Interpreter::ReadNumberDigits(bool hexadecimal, DigitRun begun) {
   s.cur_pos = static_cast<int32_t>(ReadDigits(CurrentLine(), static_cast<size_t>(s.cur_pos - 1), begun, hexadecimal)) + 1;
   FetchChar();
   if (s.cur_char == '.') Abandon("Illegal number");
-  if (begun.significant > kMostHexDigits) throw HostError{6};
+  if (begun.significant > kMostHexDigits) throw HostError{kOverflow};
   s.number_value = WrapToInt16(static_cast<int32_t>(begun.value));
 }
 

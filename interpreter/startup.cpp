@@ -1,24 +1,14 @@
 // Start-up: the window settings and the interpreter's main routine.
 #include "interpreter/interpreter.h"
 
-Interpreter::Interpreter(Host& host, bool reference_paths) : host(host), memo_on(!reference_paths) {}
+Interpreter::Interpreter(Host& host, bool reference_paths) : host(host), reference_paths(reference_paths) {}
 
 void Interpreter::WindowSettings(Host& host) {
   host.window_resizable = 1;  // the user may resize; the window keeps its size
   host.scaling_mode = 2;      // the text screen is stretched to fit, with smoothing
 }
 
-void Interpreter::InterpreterMain() {
-  Continuation first;
-  try {
-    first = StartUp();
-  } catch (const HostError& error) {
-    first = RuntimeErrorHandler(error.code);
-  } catch (const StatementAbandoned&) {
-    first = Continuation::MainLoop;
-  }
-  Trampoline(first);
-}
+void Interpreter::InterpreterMain() { Trampoline(Continuation::StartUp); }
 
 Continuation Interpreter::StartUp() {
   host.set_window_title("KELO BASIC 1.1/E for VEXO");
@@ -26,12 +16,12 @@ Continuation Interpreter::StartUp() {
   // A font that cannot be loaded must not skip the rest of start-up: it is reported
   // once the screen is ready, and the host keeps the font it has.
   uint32_t font_error = 0;
-  s.windows_dir = host.environment_variable("SYSTEMROOT");
-  s.font_file = s.windows_dir + "\\Fonts\\cour.ttf";
-  s.font_style = "monospace,bold";
+  const std::string windows_dir = host.environment_variable("SYSTEMROOT");
+  const std::string font_file = windows_dir + "\\Fonts\\cour.ttf";
+  const std::string_view font_style = "monospace,bold";
   try {
-    s.font_handle = host.load_font(s.font_file, kFontHeight, s.font_style);
-    host.set_font(s.font_handle);
+    const int32_t font_handle = host.load_font(font_file, kConsoleFontHeight, font_style);
+    host.set_font(font_handle);
   } catch (const HostError& error) {
     font_error = error.code;
   }

@@ -119,6 +119,28 @@ class Display {
     ADD_FAILURE() << "no row begins with \"" << text << "\":\n" << rows;
     return snapshot;
   }
+  // Waits until the program has taken every key typed and then waits for a key itself: its
+  // thread sleeps, which it does nowhere else.
+  void wait_for_its_wait() {
+    const ProcessProbe self(getpid());
+    const auto give_up = Clock::now() + 20s;
+    while (!(console_.keyboard().empty() && self.thread_sleeps(kProgramThreadName)) && Clock::now() < give_up) {
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(self.thread_sleeps(kProgramThreadName)) << "the program never waited";
+  }
+  // Waits until the program has taken every key typed and then runs: its thread uses the
+  // processor.
+  void wait_for_it_to_run() {
+    const ProcessProbe self(getpid());
+    const auto give_up = Clock::now() + 20s;
+    while (!console_.keyboard().empty() && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
+    const long long before = self.thread_ticks(kProgramThreadName);
+    while (self.thread_ticks(kProgramThreadName) < before + 5 && Clock::now() < give_up) {
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_GE(self.thread_ticks(kProgramThreadName), before + 5) << "the program never ran";
+  }
 
  private:
   Console console_;
@@ -179,8 +201,7 @@ TEST(KeyboardRingAcrossThreads, AFullRingDropsKeysButNeverReordersThem) {
 TEST(CloseAcrossThreads, EndsARunningProgramAtItsNextEventCheck) {
   Display display;
   display.type_lines({"10 GOTO 10", "RUN"});
-  display.wait_for_row(": RUN");
-  std::this_thread::sleep_for(50ms);
+  display.wait_for_it_to_run();
   EXPECT_FALSE(display.console().program_ended());
   display.console().request_close();
   EXPECT_TRUE(display.console().wait_until_ended(20000));
@@ -188,16 +209,23 @@ TEST(CloseAcrossThreads, EndsARunningProgramAtItsNextEventCheck) {
 
 TEST(CloseAcrossThreads, EndsEveryKindOfWait) {
   // The prompt, INPUT, INCHAR, LIST's pause and the end of the program each wait for keys;
-  // the last line of each case is left waiting.
+  // the last line of each case is left waiting, or running.
   std::vector<std::string> listing;
   for (int line = 1; line <= 21; ++line) listing.push_back(std::to_string(line) + " REM");
   listing.push_back("LIST PAUSE");
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"INPUT A"}, {"PRINT INCHAR"}, listing, {"BYE"}, {"10 PRINT 1", "20 GOTO 20", "RUN"}};
-  for (const std::vector<std::string>& lines : cases) {
+  const struct {
+    std::vector<std::string> lines;
+    bool runs;
+  } cases[] = {{{}, false},      {{"INPUT A"}, false}, {{"PRINT INCHAR"}, false},
+               {listing, false}, {{"BYE"}, false},     {{"10 PRINT 1", "20 GOTO 20", "RUN"}, true}};
+  for (const auto& [lines, runs] : cases) {
     Display display;
     display.type_lines(lines);
-    std::this_thread::sleep_for(30ms);
+    if (runs) {
+      display.wait_for_it_to_run();
+    } else {
+      display.wait_for_its_wait();
+    }
     EXPECT_FALSE(display.console().program_ended());
     display.console().request_close();
     EXPECT_TRUE(display.console().wait_until_ended(20000)) << (lines.empty() ? "prompt" : lines.back());
@@ -281,7 +309,16 @@ TEST(StreamAcrossThreads, AnInterruptFromTheMainThreadBreaksTheProgramAndRunWrit
     const auto give_up = Clock::now() + std::chrono::seconds(20);
     while (self.thread_ticks(kProgramThreadName) < before + 5 && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
     front_end.interrupt();
-    std::this_thread::sleep_for(100ms);
+    // The script ends only once the Break has been taken and the prompt waits again.
+    ScreenSnapshot shown;
+    auto prompt_after_break = [&] {
+      console.take_snapshot(shown);
+      for (int row = 0; row < kScreenRows; ++row) {
+        if (shown.editing && row_text(&shown.cells[row * kScreenColumns * 2]) == "Break in  10") return true;
+      }
+      return false;
+    };
+    while (!prompt_after_break() && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
     close(keys[1]);  // the script ends at the prompt after the Break
     main_thread.join();
     program.join();

@@ -70,9 +70,9 @@ TEST_F(MemoryFixture, OffsetsWrapAt64KAndStoreTheLowByte) {
 TEST_F(MemoryFixture, ValuesOutside16BitsRaiseOverflow) {
   const int64_t bad[] = {65536, -65537, INT64_MIN, INT64_MAX};
   for (int64_t value : bad) {
-    EXPECT_EQ(host_error_of([&] { memory.set_segment(value, true); }), 6u) << value;
-    EXPECT_EQ(host_error_of([&] { memory.peek_byte(value); }), 6u) << value;
-    EXPECT_EQ(host_error_of([&] { memory.poke_byte(value, 1); }), 6u) << value;
+    EXPECT_EQ(host_error_of([&] { memory.set_segment(value, true); }), kOverflow) << value;
+    EXPECT_EQ(host_error_of([&] { memory.peek_byte(value); }), kOverflow) << value;
+    EXPECT_EQ(host_error_of([&] { memory.poke_byte(value, 1); }), kOverflow) << value;
   }
   EXPECT_EQ(host_error_of([&] { memory.peek_byte(65535); }), 0u);
   EXPECT_EQ(host_error_of([&] { memory.peek_byte(-65536); }), 0u);

@@ -163,7 +163,7 @@ TEST(Expressions, StoredLinesListAsTypedAfterTheirFunctionsRan) {
   Session session;
   session.RunAll({"10 A=ABS(-5):PRINT A", "20 IF ABS(A)>1 THEN PRINT PEEK(0)", "30 PRINT ABS(1/0)"});
   EXPECT_EQ(session.Run("RUN"), "5\n0\n#Err in  30: Division by zero\n:");
-  session.Run("REM");  // the next statement writes the rewritten line back
+  session.Run("REM");  // the next statement drops the line's translation
   EXPECT_EQ(session.Program(), (std::vector<std::string>{"10 A=ABS(-5):PRINT A", "20 IF ABS(A)>1 THEN PRINT PEEK(0)",
                                                         "30 PRINT ABS(1/0)"}));
 }

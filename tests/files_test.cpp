@@ -46,7 +46,7 @@ TEST_F(FileOneInput, LineEndsAndEndOfFileByte) {
     EXPECT_EQ(read_lines(file), c.lines);
     EXPECT_TRUE(file.eof());
     std::string line = "kept";
-    EXPECT_EQ(host_error_of([&] { file.line_input(line); }), 62u);
+    EXPECT_EQ(host_error_of([&] { file.line_input(line); }), kInputPastEnd);
     EXPECT_EQ(line, "kept");
     file.close();
     EXPECT_FALSE(file.is_open());
@@ -145,8 +145,8 @@ TEST_F(FileOneInput, ErrorNumbers) {
   write_file("plain.txt", "x");
   std::filesystem::create_directory("folder");
   const struct { const char* name; uint32_t code; } opens[] = {
-      {"missing.tib", 53}, {"FOLDER\\missing.tib", 53}, {"nofolder\\x.tib", 76}, {"plain.txt/x", 76},
-      {"folder", 53}, {"", 53},
+      {"missing.tib", kFileNotFound}, {"FOLDER\\missing.tib", kFileNotFound}, {"nofolder\\x.tib", kPathNotFound},
+      {"plain.txt/x", kPathNotFound}, {"folder", kFileNotFound}, {"", kFileNotFound},
   };
   for (const auto& c : opens) {
     FileOne file;
@@ -156,14 +156,14 @@ TEST_F(FileOneInput, ErrorNumbers) {
 
   FileOne file;
   std::string line;
-  EXPECT_EQ(host_error_of([&] { file.line_input(line); }), 52u);
-  EXPECT_EQ(host_error_of([&] { file.eof(); }), 52u);
-  EXPECT_EQ(host_error_of([&] { file.print("x"); }), 52u);
+  EXPECT_EQ(host_error_of([&] { file.line_input(line); }), kBadFileNumber);
+  EXPECT_EQ(host_error_of([&] { file.eof(); }), kBadFileNumber);
+  EXPECT_EQ(host_error_of([&] { file.print("x"); }), kBadFileNumber);
   EXPECT_EQ(host_error_of([&] { file.close(); }), 0u);
   file.open("plain.txt", FileMode::Input);
-  EXPECT_EQ(host_error_of([&] { file.print("x"); }), 54u);
-  EXPECT_EQ(host_error_of([&] { file.open("plain.txt", FileMode::Input); }), 55u);
-  EXPECT_EQ(host_error_of([&] { file.open("other.txt", FileMode::Output); }), 55u);
+  EXPECT_EQ(host_error_of([&] { file.print("x"); }), kBadFileMode);
+  EXPECT_EQ(host_error_of([&] { file.open("plain.txt", FileMode::Input); }), kFileAlreadyOpen);
+  EXPECT_EQ(host_error_of([&] { file.open("other.txt", FileMode::Output); }), kFileAlreadyOpen);
   EXPECT_TRUE(file.is_open());  // the refused open left the first one alone
   file.line_input(line);
   EXPECT_EQ(line, "x");
@@ -177,12 +177,12 @@ TEST_F(FileOneInput, ANameHoldingANulIsABadFileNameAndNothingIsOpened) {
   for (const std::string& name : names) {
     for (FileMode mode : {FileMode::Input, FileMode::Output}) {
       FileOne file;
-      EXPECT_EQ(host_error_of([&] { file.open(name, mode); }), 64u);
+      EXPECT_EQ(host_error_of([&] { file.open(name, mode); }), kBadFileName);
       EXPECT_FALSE(file.is_open());
     }
-    EXPECT_EQ(host_error_of([&] { delete_file(name); }), 64u);
+    EXPECT_EQ(host_error_of([&] { delete_file(name); }), kBadFileName);
   }
-  EXPECT_EQ(host_error_of([] { delete_file(std::string("*\0", 2)); }), 64u);
+  EXPECT_EQ(host_error_of([] { delete_file(std::string("*\0", 2)); }), kBadFileName);
   EXPECT_EQ(names_here(), std::vector<std::string>{"SECRET.TXT"});
 }
 
@@ -191,7 +191,7 @@ TEST_F(FileOneInput, RefusedAccessIsPermissionDenied) {
   write_file("locked.tib", "x");
   chmod("locked.tib", 0);
   FileOne file;
-  EXPECT_EQ(host_error_of([&] { file.open("locked.tib", FileMode::Input); }), 70u);
+  EXPECT_EQ(host_error_of([&] { file.open("locked.tib", FileMode::Input); }), kPermissionDenied);
 }
 
 using FileOneOutput = ScratchFolder;
@@ -277,17 +277,17 @@ TEST_F(FileOneOutput, AbandonAndDestructorLeaveTheTarget) {
 TEST_F(FileOneOutput, ErrorNumbers) {
   std::filesystem::create_directory("folder");
   FileOne file;
-  EXPECT_EQ(host_error_of([&] { file.open("nofolder\\x.tib", FileMode::Output); }), 76u);
-  EXPECT_EQ(host_error_of([&] { file.open("folder", FileMode::Output); }), 53u);
+  EXPECT_EQ(host_error_of([&] { file.open("nofolder\\x.tib", FileMode::Output); }), kPathNotFound);
+  EXPECT_EQ(host_error_of([&] { file.open("folder", FileMode::Output); }), kFileNotFound);
   // A name longer than the file system takes is a bad file name, as is a path too long.
-  EXPECT_EQ(host_error_of([&] { file.open(std::string(256, 'N'), FileMode::Output); }), 64u);
-  EXPECT_EQ(host_error_of([&] { file.open(std::string(256, 'N'), FileMode::Input); }), 64u);
-  EXPECT_EQ(host_error_of([&] { file.open("folder\\" + std::string(300, 'N'), FileMode::Output); }), 64u);
+  EXPECT_EQ(host_error_of([&] { file.open(std::string(256, 'N'), FileMode::Output); }), kBadFileName);
+  EXPECT_EQ(host_error_of([&] { file.open(std::string(256, 'N'), FileMode::Input); }), kBadFileName);
+  EXPECT_EQ(host_error_of([&] { file.open("folder\\" + std::string(300, 'N'), FileMode::Output); }), kBadFileName);
   EXPECT_EQ(names_here(), std::vector<std::string>{"folder"});
   file.open("OUT.TIB", FileMode::Output);
   std::string line;
-  EXPECT_EQ(host_error_of([&] { file.line_input(line); }), 54u);
-  EXPECT_EQ(host_error_of([&] { file.open("OUT.TIB", FileMode::Output); }), 55u);
+  EXPECT_EQ(host_error_of([&] { file.line_input(line); }), kBadFileMode);
+  EXPECT_EQ(host_error_of([&] { file.open("OUT.TIB", FileMode::Output); }), kFileAlreadyOpen);
 }
 
 TEST_F(FileOneOutput, FailedCommitRaises75AndLeavesNoTemporary) {
@@ -296,7 +296,7 @@ TEST_F(FileOneOutput, FailedCommitRaises75AndLeavesNoTemporary) {
       ReplacementFile out("OUT.TIB", kind);
       out.write("text");
       std::filesystem::create_directory("OUT.TIB");  // a folder took the name meanwhile: no rename over it
-      EXPECT_EQ(host_error_of([&] { out.commit(); }), 75u);
+      EXPECT_EQ(host_error_of([&] { out.commit(); }), kPathFileAccessError);
     }
     EXPECT_EQ(names_here(), std::vector<std::string>{"OUT.TIB"});
     EXPECT_TRUE(std::filesystem::is_empty("OUT.TIB"));
@@ -306,7 +306,7 @@ TEST_F(FileOneOutput, FailedCommitRaises75AndLeavesNoTemporary) {
   file.open("OUT.TIB", FileMode::Output);
   file.print("text");
   std::filesystem::create_directory("OUT.TIB");
-  EXPECT_EQ(host_error_of([&] { file.close(); }), 75u);
+  EXPECT_EQ(host_error_of([&] { file.close(); }), kPathFileAccessError);
   EXPECT_FALSE(file.is_open());
   EXPECT_EQ(names_here(), std::vector<std::string>{"OUT.TIB"});
 }
@@ -337,9 +337,9 @@ TEST_F(DeleteFile, DeletesMatchingFilesButNotFolders) {
 
 TEST_F(DeleteFile, NothingMatchingIsFileNotFound) {
   std::filesystem::create_directory("folder.tib");
-  EXPECT_EQ(host_error_of([] { delete_file("*.bas"); }), 53u);
-  EXPECT_EQ(host_error_of([] { delete_file("folder.tib"); }), 53u);
-  EXPECT_EQ(host_error_of([] { delete_file("nofolder\\*.*"); }), 53u);
+  EXPECT_EQ(host_error_of([] { delete_file("*.bas"); }), kFileNotFound);
+  EXPECT_EQ(host_error_of([] { delete_file("folder.tib"); }), kFileNotFound);
+  EXPECT_EQ(host_error_of([] { delete_file("nofolder\\*.*"); }), kFileNotFound);
 }
 
 TEST(WildcardMatch, StarQuestionMarkAndCase) {

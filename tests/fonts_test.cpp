@@ -22,8 +22,10 @@ TEST(Fonts, OptionsAndHeightAreChecked) {
   const struct { const char* options; int height; uint32_t code; } cases[] = {
       {"", 20, 0}, {"monospace,bold", 20, 0}, {" Bold , MONOSPACE ", 20, 0}, {"   ", 20, 0},
       {"bold,italic,underline,dontblend,monospace,unicode", 1, 0},
-      {"bold,bold", 20, 5}, {"BOLD,Bold", 20, 5}, {"heavy", 20, 5}, {"bold,", 20, 5}, {",bold", 20, 5},
-      {"bold italic", 20, 5}, {"monospace", 0, 5}, {"monospace", -3, 5},
+      {"bold,bold", 20, kIllegalFunctionCall}, {"BOLD,Bold", 20, kIllegalFunctionCall},
+      {"heavy", 20, kIllegalFunctionCall}, {"bold,", 20, kIllegalFunctionCall}, {",bold", 20, kIllegalFunctionCall},
+      {"bold italic", 20, kIllegalFunctionCall}, {"monospace", 0, kIllegalFunctionCall},
+      {"monospace", -3, kIllegalFunctionCall},
   };
   const std::string path = system_mono();
   for (const auto& c : cases) {
@@ -42,9 +44,9 @@ TEST(Fonts, HandlesStartAt32AndSelectOnlyMonospaceFonts) {
   EXPECT_EQ(plain, Fonts::kFirstHandle);
   EXPECT_EQ(mono, Fonts::kFirstHandle + 1);
   for (int32_t handle : {-1, 0, 31, 34, INT32_MIN, INT32_MAX}) {
-    EXPECT_EQ(host_error_of([&] { fonts.set_font(handle); }), 258u) << handle;
+    EXPECT_EQ(host_error_of([&] { fonts.set_font(handle); }), kInvalidHandle) << handle;
   }
-  EXPECT_EQ(host_error_of([&] { fonts.set_font(plain); }), 5u);
+  EXPECT_EQ(host_error_of([&] { fonts.set_font(plain); }), kIllegalFunctionCall);
   EXPECT_EQ(fonts.selected(), nullptr);
   const LoadedFont& chosen = fonts.set_font(mono);
   EXPECT_EQ(chosen.path, path);

@@ -126,7 +126,7 @@ TEST_F(ShellCommand, TheListingLivesInMemoryAndNothingElseRuns) {
   write_file("A.TIB", "10 END\r\n");
   host.shell_command("touch made_by_shell");
   EXPECT_FALSE(std::filesystem::exists("made_by_shell"));
-  EXPECT_EQ(host_error_of([&] { host.file_open("dirout.$$$", FileMode::Input); }), 53u);  // no listing yet
+  EXPECT_EQ(host_error_of([&] { host.file_open("dirout.$$$", FileMode::Input); }), kFileNotFound);  // no listing yet
 
   host.shell_command("dir  /w  > dirout.$$$");
   EXPECT_EQ(names_here(), std::vector<std::string>{"A.TIB"});  // nothing written, so not counted either
@@ -142,8 +142,8 @@ TEST_F(ShellCommand, TheListingLivesInMemoryAndNothingElseRuns) {
   EXPECT_EQ(ReadFileOne(host), lines);
   host.file_close();
   host.delete_file("dirout.$$$");
-  EXPECT_EQ(host_error_of([&] { host.file_open("dirout.$$$", FileMode::Input); }), 53u);
-  EXPECT_EQ(host_error_of([&] { host.delete_file("dirout.$$$"); }), 53u);
+  EXPECT_EQ(host_error_of([&] { host.file_open("dirout.$$$", FileMode::Input); }), kFileNotFound);
+  EXPECT_EQ(host_error_of([&] { host.delete_file("dirout.$$$"); }), kFileNotFound);
   EXPECT_EQ(names_here(), std::vector<std::string>{"A.TIB"});
 }
 

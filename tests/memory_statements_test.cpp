@@ -146,7 +146,7 @@ TEST(ArrayAssignment, Errors) {
       {"@(8192)=1", "Error  9\n:"},
       {"@(-1)=1", "Error  9\n:"},
       {"@(1)=PEEK(20000)", "Error  9\n:"},
-      // The value text is rewritten whole before it is read: a 21st nested call after the
+      // The value text is translated whole before it is read: a 21st nested call after the
       // value fails the statement all the same.
       {"@(1)=5 " + Nested("ABS(", 21) + "1" + std::string(21, ')'), "Error  9\n:"},
       {"@(" + Nested("SGN(", 21) + "1" + std::string(22, ')') + "=5", "Error  9\n:"},

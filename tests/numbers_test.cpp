@@ -37,10 +37,10 @@ TEST(Numbers, StringToNumberReadsPrefixedText) {
 }
 
 TEST(Numbers, StringToNumberRaisesOverflowPast64Bits) {
-  EXPECT_EQ(host_error_of([] { string_to_number("&H10000000000000000"); }), 6u);  // a 17th significant digit
-  EXPECT_EQ(host_error_of([] { string_to_number("&HFFFFFFFFFFFFFFFFF"); }), 6u);
-  EXPECT_EQ(host_error_of([] { string_to_number("&B1" + std::string(64, '0')); }), 6u);
-  EXPECT_EQ(host_error_of([] { string_to_number("&O2" + std::string(21, '0')); }), 6u);
+  EXPECT_EQ(host_error_of([] { string_to_number("&H10000000000000000"); }), kOverflow);  // a 17th significant digit
+  EXPECT_EQ(host_error_of([] { string_to_number("&HFFFFFFFFFFFFFFFFF"); }), kOverflow);
+  EXPECT_EQ(host_error_of([] { string_to_number("&B1" + std::string(64, '0')); }), kOverflow);
+  EXPECT_EQ(host_error_of([] { string_to_number("&O2" + std::string(21, '0')); }), kOverflow);
   EXPECT_EQ(host_error_of([] { string_to_number("&O1" + std::string(21, '7')); }), 0u);  // exactly 64 bits
 }
 
@@ -80,8 +80,8 @@ TEST(Numbers, StringChrAndFill) {
   EXPECT_EQ(string_chr(65), "A");
   EXPECT_EQ(string_chr(0), std::string(1, '\0'));
   EXPECT_EQ(string_chr(255), "\xff");
-  EXPECT_EQ(host_error_of([] { string_chr(256); }), 5u);
-  EXPECT_EQ(host_error_of([] { string_chr(-1); }), 5u);
+  EXPECT_EQ(host_error_of([] { string_chr(256); }), kIllegalFunctionCall);
+  EXPECT_EQ(host_error_of([] { string_chr(-1); }), kIllegalFunctionCall);
   EXPECT_EQ(string_fill(3, '#'), "###");
   EXPECT_EQ(string_fill(2, 0x141), "AA");
   EXPECT_EQ(string_fill(0, '#'), "");

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int16_t kGosubEmpty = 83;
-constexpr int16_t kGosubFull = 113;
+constexpr int16_t kGosubEmpty = kGosubBase;
+constexpr int16_t kGosubFull = kIntCells;  // 30 returns pending
 
 }  // namespace
 

@@ -120,7 +120,7 @@ TEST_F(SaveCutShort, ASignalHandlerRemovesTheTemporaryFile) {
     ASSERT_EQ(names_here(), (std::vector<std::string>{TemporaryOf(getpid()), "PROG.TIB"}));
     raise(SIGUSR1);
     EXPECT_EQ(names_here(), std::vector<std::string>{"PROG.TIB"});
-    EXPECT_EQ(host_error_of([&] { out.commit(); }), 75u);  // had the process gone on: nothing replaced
+    EXPECT_EQ(host_error_of([&] { out.commit(); }), kPathFileAccessError);  // had the process gone on: nothing replaced
   }
   EXPECT_EQ(read_file("PROG.TIB"), "10 REM OLD\r\n");
 

@@ -24,8 +24,12 @@ TEST(StartUp, LeavesTheStateEmpty) {
   EXPECT_EQ(state.video_segment, -18432);
   EXPECT_EQ(state.quote_char, '"');
   EXPECT_EQ(state.break_char, 3);
-  EXPECT_EQ(state.font_style, "monospace,bold");
-  EXPECT_GE(state.font_handle, 32);
+  // The console font, loaded and selected: monospace and bold, at its height.
+  const LoadedFont* font = session.Host().host().fonts().selected();
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(font->monospace);
+  EXPECT_TRUE(font->bold);
+  EXPECT_EQ(font->height, 20);
   ASSERT_EQ(state.byte_memory.size(), 16384);
   for (int16_t cell : state.byte_memory.cells) ASSERT_EQ(cell, 0);
   for (char letter = 'A'; letter <= 'Z'; ++letter) EXPECT_EQ(session.Variable(letter), 0);

@@ -130,7 +130,7 @@ TEST(TestHostTest, DestructorStopsAProgramInAnEndlessLoop) {
 
 TEST(TestHostTest, AnExceptionThatEndsTheProgramReachesTheTest) {
   TestHost test;
-  EXPECT_THROW(test.start([] { throw HostError{9}; }), HostError);
+  EXPECT_THROW(test.start([] { throw HostError{kSubscriptOutOfRange}; }), HostError);
   EXPECT_TRUE(test.ended());
 }
 

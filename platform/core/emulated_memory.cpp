@@ -13,7 +13,7 @@ constexpr uint32_t kScreenBase = 0xB800 * 16;
 constexpr uint32_t kVideoModeAddress = 0x449;
 
 void check_range(int64_t value) {
-  if (value < -65536 || value > 65535) throw HostError{6};
+  if (value < -65536 || value > 65535) throw HostError{kOverflow};
 }
 }  // namespace
 

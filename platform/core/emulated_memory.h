@@ -9,9 +9,9 @@ class TextScreen;
 class EmulatedMemory {
  public:
   explicit EmulatedMemory(TextScreen& screen);
-  void set_segment(int64_t segment, bool given);  // raises 6 outside -65536..65535
-  uint8_t peek_byte(int64_t offset);              // raises 6 outside -65536..65535
-  void poke_byte(int64_t offset, int64_t value);  // raises 6 outside -65536..65535
+  void set_segment(int64_t segment, bool given);  // kOverflow outside -65536..65535
+  uint8_t peek_byte(int64_t offset);              // kOverflow outside -65536..65535
+  void poke_byte(int64_t offset, int64_t value);  // kOverflow outside -65536..65535
 
  private:
   uint32_t address_of(int64_t offset) const;

@@ -69,7 +69,7 @@ constexpr int kMonospace = 4;
 // The console's start-up font, which Linux systems do not have.
 constexpr std::string_view kStartUpFont = "cour.ttf";
 
-// A bit per option given; raises 5 for an unknown or repeated option.
+// A bit per option given; raises kIllegalFunctionCall for an unknown or repeated option.
 unsigned parse_options(std::string_view options) {
   unsigned seen = 0;
   if (trim_blanks(options).empty()) return seen;
@@ -80,7 +80,7 @@ unsigned parse_options(std::string_view options) {
     for (size_t i = 0; i < kOptionNames.size(); ++i) {
       if (equal_ignoring_case(item, kOptionNames[i])) index = static_cast<int>(i);
     }
-    if (index < 0 || (seen & (1u << index)) != 0) throw HostError{5};
+    if (index < 0 || (seen & (1u << index)) != 0) throw HostError{kIllegalFunctionCall};
     seen |= 1u << index;
     if (comma == std::string_view::npos) return seen;
     start = comma + 1;
@@ -134,7 +134,7 @@ std::string resolve_font_file(std::string_view file) {
 
 int32_t Fonts::load_font(std::string_view file, int height, std::string_view options, bool draws_glyphs) {
   unsigned seen = parse_options(options);
-  if (height < 1) throw HostError{5};
+  if (height < 1) throw HostError{kIllegalFunctionCall};
   // A front end that draws no glyphs never reads the start-up font, so it need not exist,
   // and the system's fonts are not searched for it: that search costs most of start-up.
   const bool start_up_font_undrawn = !draws_glyphs && is_start_up_font(file);
@@ -151,8 +151,8 @@ int32_t Fonts::load_font(std::string_view file, int height, std::string_view opt
 
 const LoadedFont& Fonts::font(int32_t handle) const {
   int64_t index = int64_t{handle} - kFirstHandle;
-  if (index < 0 || index >= static_cast<int64_t>(fonts_.size())) throw HostError{258};
-  if (!fonts_[static_cast<size_t>(index)].monospace) throw HostError{5};
+  if (index < 0 || index >= static_cast<int64_t>(fonts_.size())) throw HostError{kInvalidHandle};
+  if (!fonts_[static_cast<size_t>(index)].monospace) throw HostError{kIllegalFunctionCall};
   return fonts_[static_cast<size_t>(index)];
 }
 

@@ -49,7 +49,7 @@ class FrontEnd {
   // Whether this front end rasterises a TrueType font of its own.
   virtual bool draws_glyphs() const { return false; }
   // The console font the program selects; false when this front end cannot draw it (the
-  // host then raises 258, and the font in use stays).
+  // host then raises kInvalidHandle, and the font in use stays).
   virtual bool select_font(std::string_view /*path*/, int /*height*/) { return true; }
   // The program has ended (BYE and its key, a close, a failure): its last screen is
   // published, and the Console reports the end to the main thread right after this.

@@ -13,7 +13,8 @@ constexpr std::string_view kSeedPrompt = "Random-number seed (-32768 to 32767)? 
 
 // Keys that would move the cursor or clear the screen: the line editor drops them.
 bool ignored_by_editor(int key) {
-  return key >= kExtendedKey || key == 10 || key == 11 || key == 12 || (key >= 28 && key <= 31);
+  return key >= kExtendedKey || key == kCodeLineFeed || key == kCodeTopRow || key == kCodeClearScreen ||
+         (key >= kCodeCursorRight && key <= kCodeCursorDown);
 }
 }  // namespace
 
@@ -39,18 +40,19 @@ int32_t Host::load_font(std::string_view file, int height, std::string_view opti
 // A font the front end cannot draw is refused there, and the font in use stays.
 void Host::set_font(int32_t handle) {
   const LoadedFont& font = fonts_.font(handle);
-  if (!front_end_.select_font(font.path, font.height)) throw HostError{258};
+  if (!front_end_.select_font(font.path, font.height)) throw HostError{kInvalidHandle};
   fonts_.set_font(handle);
   console_.set_font(font.path, font.height, font.bold);
 }
 
-// Template text before the field is copied; a template without a "#" field raises 5.
+// Template text before the field is copied; a template without a "#" field raises
+// kIllegalFunctionCall.
 int Host::print_using_integer(std::string_view template_text, int64_t value, int start, std::string& out) {
   size_t pos = start > 0 ? static_cast<size_t>(start) : 0;
   while (pos < template_text.size() && template_text[pos] != '#') out += template_text[pos++];
   size_t width = 0;
   for (; pos < template_text.size() && template_text[pos] == '#'; ++pos) ++width;
-  if (width == 0) throw HostError{5};
+  if (width == 0) throw HostError{kIllegalFunctionCall};
 
   char digits[24];
   size_t length = static_cast<size_t>(std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value)));

@@ -15,6 +15,15 @@ inline constexpr int kKeyCtrlEnter = 10;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEscape = 27;
 
+// Codes that move the cursor or clear the screen when printed: the line editor drops them.
+inline constexpr int kCodeLineFeed = 10;     // column 1 of the next row
+inline constexpr int kCodeTopRow = 11;       // column 1 of the top row
+inline constexpr int kCodeClearScreen = 12;
+inline constexpr int kCodeCursorRight = 28;  // 28 to 31: one cell right, left, up, down
+inline constexpr int kCodeCursorLeft = 29;
+inline constexpr int kCodeCursorUp = 30;
+inline constexpr int kCodeCursorDown = 31;
+
 // Scan codes of the extended keys.
 inline constexpr int kScanF1 = 59;  // F1 to F10 are 59 to 68
 inline constexpr int kScanHome = 71;

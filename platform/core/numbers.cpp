@@ -23,11 +23,11 @@ int digit_value(char c, int radix) {
 }
 
 // Digits after &H, &O or &B as a 64-bit two's-complement number. A value that needs
-// more than 64 bits raises 6; for hexadecimal that is exactly a 17th significant digit.
+// more than 64 bits raises kOverflow; for hexadecimal that is exactly a 17th significant digit.
 long double read_radix_number(std::string_view text, size_t pos, int radix, int bits_per_digit) {
   uint64_t value = 0;
   for (int digit; pos < text.size() && (digit = digit_value(text[pos], radix)) >= 0; ++pos) {
-    if ((value >> (64 - bits_per_digit)) != 0) throw HostError{6};
+    if ((value >> (64 - bits_per_digit)) != 0) throw HostError{kOverflow};
     value = (value << bits_per_digit) | static_cast<uint64_t>(digit);
   }
   return static_cast<long double>(static_cast<int64_t>(value));
@@ -155,7 +155,7 @@ int16_t abs_int16(int16_t value) {
 int16_t sign_int16(int16_t value) { return static_cast<int16_t>((value > 0) - (value < 0)); }
 
 std::string string_chr(int64_t code) {
-  if (code < 0 || code > 255) throw HostError{5};
+  if (code < 0 || code > 255) throw HostError{kIllegalFunctionCall};
   return std::string(1, static_cast<char>(code));
 }
 

@@ -10,7 +10,7 @@ std::string format_int16(int16_t value);
 std::string format_uint32(uint32_t value);
 // Blanks and tabs skipped, optional sign, digits with one ".", exponent E or D;
 // &H, &O and &B prefixes. Decimal digits exact up to 18 significant digits.
-// A 17th significant hexadecimal digit raises 6.
+// A 17th significant hexadecimal digit raises kOverflow.
 long double string_to_number(std::string_view text);
 int64_t round_to_int64(long double value);    // nearest, ties to even
 int32_t round_single_to_int(float value);     // nearest, ties to even
@@ -18,7 +18,7 @@ long double truncate_real(long double value); // toward zero
 float floor_real(float value);
 int16_t abs_int16(int16_t value);             // -32768 stays -32768
 int16_t sign_int16(int16_t value);
-std::string string_chr(int64_t code);         // 0 to 255, else raises 5
+std::string string_chr(int64_t code);         // 0 to 255, else raises kIllegalFunctionCall
 std::string string_fill(int64_t count, int code);
 std::string string_ltrim(std::string_view text);
 std::string string_upper(std::string_view text);

@@ -116,18 +116,18 @@ void TextScreen::write_code(uint8_t code) {
   if (held_) new_line();
   switch (code) {
     case kKeyBell: listener_.bell(); break;
-    case 9:  // blanks up to the next column 8k + 1, or to the end of the row
+    case kKeyTab:  // blanks up to the next column 8k + 1, or to the end of the row
       do put_glyph(' ');
       while (!held_ && (column_ - 1) % 8 != 0);
       break;
-    case 10:
-    case 13: new_line(); break;
-    case 11: row_ = view_top_; column_ = 1; break;
-    case 12: clear_screen(); break;
-    case 28: column_ = std::min(column_ + 1, kColumns); break;
-    case 29: column_ = std::max(column_ - 1, 1); break;
-    case 30: row_ = std::max(row_ - 1, view_top_); break;
-    case 31: row_ = std::min(row_ + 1, view_bottom_); break;
+    case kCodeLineFeed:
+    case kKeyEnter: new_line(); break;
+    case kCodeTopRow: row_ = view_top_; column_ = 1; break;
+    case kCodeClearScreen: clear_screen(); break;
+    case kCodeCursorRight: column_ = std::min(column_ + 1, kColumns); break;
+    case kCodeCursorLeft: column_ = std::max(column_ - 1, 1); break;
+    case kCodeCursorUp: row_ = std::max(row_ - 1, view_top_); break;
+    case kCodeCursorDown: row_ = std::min(row_ + 1, view_bottom_); break;
     default: put_glyph(code);
   }
 }

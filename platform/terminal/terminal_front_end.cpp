@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kFrameInterval = 16ms;  // at most about 60 frames a second
+constexpr auto kFrameInterval = std::chrono::milliseconds(kFramePeriodMs);
 constexpr auto kEscapeWait = 30ms;     // an Escape with nothing after it this long is the Escape key
 // The fewest rows that show the screen: at 24, the size most terminals open at, one row is
 // left out, either still blank or the oldest one that a scroll would take next. With fewer,

@@ -20,11 +20,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrameMs = 16;             // the timer's period: at most about 60 frames a second
 constexpr int kBlinkHalfPeriodMs = 250;  // blinking text and the cursor: about 2 Hz
-// The console font's size and style at start-up, drawn until the program asks for its own,
-// so the window rarely needs to change its size once it is open.
-constexpr int kStartUpFontHeight = 20;
 constexpr const char* kUntitled = "Kelo BASIC";
 
 bool first_half_period(Clock::duration since) {
@@ -88,7 +84,7 @@ std::string WindowFrontEnd::open() {
     // freeglut's default ends the process itself when the window closes, before the program
     // thread is joined.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    apply_font({start_up_font_, kStartUpFontHeight, true, 0});
+    apply_font({start_up_font_, kConsoleFontHeight, true, 0});  // drawn until the program chooses its own
     if (!glyphs_.loaded()) return "no monospace font for the window was found";
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(image_.width(), image_.height());
@@ -114,7 +110,7 @@ std::string WindowFrontEnd::open() {
   glutDisplayFunc(on_display);
   glutReshapeFunc(on_reshape);
   glutCloseFunc(on_close);
-  glutTimerFunc(kFrameMs, on_timer, 0);
+  glutTimerFunc(kFramePeriodMs, on_timer, 0);
   return {};
 }
 
@@ -262,5 +258,5 @@ void WindowFrontEnd::on_timer(int) {
     self.redraw_wanted_ = false;
     glutPostRedisplay();
   }
-  glutTimerFunc(kFrameMs, on_timer, 0);
+  glutTimerFunc(kFramePeriodMs, on_timer, 0);
 }

@@ -55,7 +55,7 @@ class CountingFrontEnd : public ScriptedFrontEnd {
 };
 
 // Programs whose statements allocate nothing in steady state: arithmetic and loops; functions,
-// PEEK, POKE and @() (their line rewrites and the texts an @() assignment cuts); jumps.
+// PEEK, POKE and @() (their lines' translations and the texts an @() assignment cuts); jumps.
 struct SteadyProgram {
   const char* name;
   std::string lines;  // each ends with Enter (13)

@@ -27,18 +27,15 @@ struct Observation {
   // The program store: the texts as typed, slot by slot (the immediate slot included).
   std::vector<std::string> program;
   // What later statements can read: variables, value stack and GOSUB stack; memory; FOR
-  // frames; POKE's kept arguments; the stacks' tops, TRACE and the current line; the pending
-  // message.
+  // frames; the stacks' tops, TRACE and the current line; the pending message.
   std::vector<int> int_cells;
   std::vector<int> byte_memory;
   std::vector<int> for_stack;  // row by row (0 to 4), frames 0 to 30 of each
-  std::vector<int> poke_args;
   std::vector<int> stacks_and_flags;  // for_top, gosub_top, trace_on, cur_line_number
   std::string error_text;
   // Where the scan stands and what it read last, which no program reads before it sets
   // them again, but which the interpreter's state shows: held to the same all the same.
-  // cur_slot, cur_pos, cur_char, number_value, var_index, stmt_target, the word's size and
-  // first letter.
+  // cur_slot, cur_pos, cur_char, number_value, var_index, the word's size and first letter.
   std::vector<int> scan;
 };
 
@@ -66,11 +63,10 @@ inline Observation Observe(TestHost& test, const InterpreterState& state, const 
   for (const auto& row : state.for_stack.cells) {
     o.for_stack.insert(o.for_stack.end(), row.cells.begin(), row.cells.end());
   }
-  o.poke_args.assign(state.poke_args.cells.begin(), state.poke_args.cells.end());
   o.stacks_and_flags = {state.for_top, state.gosub_top, state.trace_on, state.cur_line_number};
   o.error_text = state.error_text;
-  o.scan = {state.cur_slot,  state.cur_pos,     state.cur_char, state.number_value, state.var_index,
-            state.stmt_target, static_cast<int>(state.word.size()), state.word.empty() ? 0 : state.word.front()};
+  o.scan = {state.cur_slot,    state.cur_pos, state.cur_char, state.number_value, state.var_index,
+            static_cast<int>(state.word.size()), state.word.empty() ? 0 : state.word.front()};
   return o;
 }
 
@@ -151,13 +147,12 @@ inline std::string FirstDifference(const Observation& fast, const Observation& p
   found.push_back(FirstDifferenceIn("int_cells", fast.int_cells, plain.int_cells));
   found.push_back(FirstDifferenceIn("byte_memory", fast.byte_memory, plain.byte_memory));
   found.push_back(FirstDifferenceIn("for_stack (row * 31 + frame)", fast.for_stack, plain.for_stack));
-  found.push_back(FirstDifferenceIn("poke_args", fast.poke_args, plain.poke_args));
   found.push_back(FirstDifferenceIn("for_top, gosub_top, trace_on, cur_line_number", fast.stacks_and_flags,
                                     plain.stacks_and_flags));
   found.push_back(FirstDifferenceIn("error_text", std::vector<std::string>{fast.error_text},
                                     std::vector<std::string>{plain.error_text}));
-  found.push_back(FirstDifferenceIn("scan (cur_slot, cur_pos, cur_char, number_value, var_index, stmt_target, "
-                                    "word size, word front)",
+  found.push_back(FirstDifferenceIn("scan (cur_slot, cur_pos, cur_char, number_value, var_index, word size, "
+                                    "word front)",
                                     fast.scan, plain.scan));
   for (const std::string& difference : found) {
     if (!difference.empty()) return difference;

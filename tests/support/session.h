@@ -24,7 +24,7 @@ class Session {
   // prompt row, joined by "\n", ending with the next prompt (":", trailing blanks trimmed).
   std::string Run(std::string_view line) {
     // The echo after ": " takes more than one row when the line is long.
-    const size_t echo_rows = (2 + line.size() + 79) / 80;
+    const size_t echo_rows = (2 + line.size() + kScreenColumns - 1) / kScreenColumns;
     const size_t before = test_.transcript().size() + echo_rows - 1;
     test_.run_line(line);
     const std::vector<std::string> rows = test_.transcript();
@@ -45,7 +45,7 @@ class Session {
   void Idle() { test_.run_until_idle(); }
 
   const InterpreterState& State() const { return interpreter_.state(); }
-  int16_t Variable(char letter) const { return State().int_cells.cells[letter - 'A' + 27]; }
+  int16_t Variable(char letter) const { return State().int_cells.cells[letter - 'A' + kVariableA]; }
   std::vector<std::string> Program() const {
     std::vector<std::string> lines;
     for (int slot = kFirstProgramSlot; slot <= kLastProgramSlot; ++slot) {

@@ -100,8 +100,7 @@ TEST_F(WindowSeam, TypedKeysReachTheProgramAndTheCloseButtonEndsIt) {
     type_into(window, "20 GOTO 20");
     shows(5, ":");
     type_into(window, "RUN");
-    shows(6, "42");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    shows(6, "42");  // published by the event check of line 20's first pass: the loop runs
     shell_status(std::string(WM_DELETE_WINDOW_TOOL) + " " + window);
   });
   EXPECT_TRUE(drawn_);
@@ -120,7 +119,7 @@ TEST_F(WindowSeam, KeysTypedBeforeTheProgramReadsAnyWaitForIt) {
   program_held_ = true;
   run_session([this](const std::string& window) {
     type_into(window, "PRINT \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the window has seen them all
+    EXPECT_TRUE(eventually([this] { return console_.keyboard_full(); }, 20));  // the rest wait in X's queue
     program_held_ = false;
     shows(4, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     shell_status(std::string(WM_DELETE_WINDOW_TOOL) + " " + window);
