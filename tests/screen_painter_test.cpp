@@ -116,10 +116,10 @@ TEST(ScreenPainter, ATerminalTooSmallShowsOneLineThenEverythingAgain) {
   out.clear();
   painter.too_small(60, 20, out);
   EXPECT_EQ(out, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J"
-                 "Kelo BASIC needs 80 x 25; this terminal is 60 x 20.");
+                 "Kelo BASIC needs 80 x 24 or more; this terminal is 60 x 20.");
   out.clear();
   painter.too_small(30, 20, out);
-  EXPECT_EQ(out.substr(out.find("\x1b[2J") + 4), "Kelo BASIC needs 80 x 25; this");  // cut to fit
+  EXPECT_EQ(out.substr(out.find("\x1b[2J") + 4), "Kelo BASIC needs 80 x 24 or mo");  // cut to fit
   out.clear();
   painter.paint(screen, out);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);  // all of it again

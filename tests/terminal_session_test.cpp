@@ -338,16 +338,16 @@ TEST_F(TerminalSessionWithoutWindow, SaysWhyOnTheRowBelowTheScreenWhileTheSessio
 TEST_F(TerminalSession, ATerminalTooSmallSaysSoUntilItIsLargeEnough) {
   wait_for("commands.\n:");
   const struct { const char* size; const char* message; } cases[] = {
-      {"-x 60 -y 20", "Kelo BASIC needs 80 x 25; this terminal is 60 x 20."},
-      {"-x 79 -y 25", "Kelo BASIC needs 80 x 25; this terminal is 79 x 25."},
-      {"-x 80 -y 23", "Kelo BASIC needs 80 x 25; this terminal is 80 x 23."},  // 24 rows are the fewest
+      {"-x 60 -y 20", "Kelo BASIC needs 80 x 24 or more; this terminal is 60 x 20."},
+      {"-x 79 -y 25", "Kelo BASIC needs 80 x 24 or more; this terminal is 79 x 25."},
+      {"-x 80 -y 23", "Kelo BASIC needs 80 x 24 or more; this terminal is 80 x 23."},  // 24 rows are the fewest
   };
   for (const auto& c : cases) {
     tmux(std::string("resize-window -t main ") + c.size);
     wait_for(c.message);
     tmux("resize-window -t main -x 80 -y 25");
     const std::string screen = wait_for("Type HELP for commands.");
-    EXPECT_EQ(screen.find("needs 80 x 25"), std::string::npos);
+    EXPECT_EQ(screen.find("needs 80 x 24"), std::string::npos);
   }
 }
 

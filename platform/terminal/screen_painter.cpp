@@ -95,8 +95,8 @@ void ScreenPainter::move_view(int top, std::string& out) {
 }
 
 void ScreenPainter::too_small(int columns, int rows, std::string& out) {
-  std::string line = "Kelo BASIC needs " + std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
-                     "; this terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
+  std::string line = "Kelo BASIC needs " + std::to_string(kScreenColumns) + " x " + std::to_string(kFewestRows) +
+                     " or more; this terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
   if (columns > 0 && line.size() > static_cast<size_t>(columns)) line.resize(static_cast<size_t>(columns));
   out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   out += line;

@@ -31,6 +31,10 @@ class ScreenPainter {
   // A line of plain text for the row below the screen, drawn with every full frame; "" for
   // none (the terminal has no row to spare). It takes effect at the next full frame.
   void set_notice(std::string_view text) { notice_ = text; }
+  // The fewest rows that show the screen: at 24, the size most terminals open at, one row is
+  // left out, either still blank or the oldest one that a scroll would take next. With fewer,
+  // rows with text on them would be hidden while the session goes line by line.
+  static constexpr int kFewestRows = kScreenRows - 1;
   // In place of the screen, one line saying how large the terminal must be.
   void too_small(int columns, int rows, std::string& out);
   // The window title (code page 437) as the terminal's title. With `row_hidden`, the title

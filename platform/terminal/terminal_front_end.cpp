@@ -21,10 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr auto kFrameInterval = std::chrono::milliseconds(kFramePeriodMs);
 constexpr auto kEscapeWait = 30ms;     // an Escape with nothing after it this long is the Escape key
-// The fewest rows that show the screen: at 24, the size most terminals open at, one row is
-// left out, either still blank or the oldest one that a scroll would take next. With fewer,
-// rows with text on them would be hidden while the session goes line by line.
-constexpr int kFewestRows = kScreenRows - 1;
 
 }  // namespace
 
@@ -123,7 +119,7 @@ void TerminalFrontEnd::draw() {
       columns_ = kScreenColumns;  // not told: assume it fits
       rows_ = kScreenRows;
     }
-    too_small_ = columns_ < kScreenColumns || rows_ < kFewestRows;
+    too_small_ = columns_ < kScreenColumns || rows_ < ScreenPainter::kFewestRows;
     if (too_small_) painter_.too_small(columns_, rows_, out);
     else painter_.set_rows(rows_);
     painter_.set_notice(rows_ > kScreenRows ? std::string_view(notice_).substr(0, columns_) : std::string_view());
