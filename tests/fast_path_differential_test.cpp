@@ -277,8 +277,10 @@ class Writer {
       static const std::vector<std::string> kKeywords = {
           "print", "input", "outchar", "if",    "for",   "next",   "trace", "stop", "rem",  "random", "poke",
           "vpoke", "clear", "run",     "goto",  "gosub", "return", "end",   "list", "save", "load",   "let"};
+      // "X\\" and never "\\" alone: a name that begins with "\\" is in the root folder, outside
+      // the scenario's own, where one run's SAVE would be found by another's LOAD.
       static const std::vector<std::string> kFragments = {" ", ":", ",", "=", "X", "5", "(", ")", "\"", "TO", "THEN",
-                                                          "STEP", "12.5", "$1", ";", "#", "@(", "-", "AB", "\\"};
+                                                          "STEP", "12.5", "$1", ";", "#", "@(", "-", "AB", "X\\"};
       std::string text = Cased(Pick(kKeywords));
       const int count = Below(4);
       for (int i = 0; i < count; ++i) text += Pick(kFragments);
