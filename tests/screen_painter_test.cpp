@@ -159,6 +159,14 @@ TEST(ScreenPainter, TheTitleGoesToTheTerminalsTitle) {
   EXPECT_EQ(out, "\x1b]0;KELO (one row hidden: a terminal of 25 rows shows all)\x07");
 }
 
+// Every row says its number ("R1" to "R25"), and the line editor waits.
+ScreenSnapshot NumberedRows() {
+  ScreenSnapshot screen = Blank();
+  for (int row = 1; row <= kScreenRows; ++row) Put(screen, row, 1, "R" + std::to_string(row));
+  screen.editing = true;
+  return screen;
+}
+
 // A terminal of 24 rows shows the 24 that hold the cursor's row: the top 24 until the cursor
 // reaches the bottom row, then the bottom 24.
 TEST(ScreenPainter, TwentyFourRowsShowTheCursorsRowAndHideTheOther) {
@@ -173,9 +181,7 @@ TEST(ScreenPainter, TwentyFourRowsShowTheCursorsRowAndHideTheOther) {
   }
   ScreenPainter painter;
   painter.set_rows(24);
-  ScreenSnapshot screen = Blank();
-  for (int row = 1; row <= kScreenRows; ++row) Put(screen, row, 1, "R" + std::to_string(row));
-  screen.editing = true;
+  ScreenSnapshot screen = NumberedRows();
   screen.cursor_row = 24;
   std::string out;
   painter.paint(screen, out);
@@ -190,9 +196,7 @@ TEST(ScreenPainter, TwentyFourRowsShowTheCursorsRowAndHideTheOther) {
 TEST(ScreenPainter, TheShownRowsMoveByAScrollThatKeepsWhatIsDrawn) {
   ScreenPainter painter;
   painter.set_rows(24);
-  ScreenSnapshot screen = Blank();
-  for (int row = 1; row <= kScreenRows; ++row) Put(screen, row, 1, "R" + std::to_string(row));
-  screen.editing = true;
+  ScreenSnapshot screen = NumberedRows();
   screen.cursor_row = 10;
   std::string out;
   painter.paint(screen, out);
