@@ -17,16 +17,21 @@ class FileOne {
   FileOne(const FileOne&) = delete;
   FileOne& operator=(const FileOne&) = delete;
 
-  // 55 when already open; 64 for a name holding a NUL byte or too long; input: 53 missing, 76
-  // missing folder, 70 refused. A "\" in the name is the folder separator. Input names match
-  // without regard to case. Output goes to a ReplacementFile, which close() commits.
+  // Fails with kFileAlreadyOpen when file 1 is open; kBadFileName for a name holding a NUL
+  // byte or too long; for input, kFileNotFound for a missing file, kPathNotFound for a missing
+  // folder, kPermissionDenied when refused. A "\" in the name is the folder separator. Input
+  // names match without regard to case. Output goes to a ReplacementFile, which close() commits.
   void open(std::string_view name, FileMode mode);
   // An input file is read as its lines are taken, so that a reader who stops early never holds
-  // the rest. 52 not open, 62 nothing left, 75 a read that fails, 54 a line longer than
+  // the rest. Fails with kBadFileNumber when not open, kInputPastEnd when nothing is left,
+  // kPathFileAccessError for a read that fails, kBadFileMode for a line longer than
   // kMaxFileLine (no program file holds one). On a failure the target stays as it was.
   void line_input(std::string& target);
-  bool eof();  // 52 not open, 75 a read that fails
-  void print(std::string_view text);  // 52 not open, 54 not output, 75 failed write
+  // Fails with kBadFileNumber when not open, kPathFileAccessError for a read that fails.
+  bool eof();
+  // Fails with kBadFileNumber when not open, kBadFileMode when not open for output,
+  // kPathFileAccessError for a failed write.
+  void print(std::string_view text);
   void close();                       // commits an output file; nothing when not open
   void abandon();                     // closes without committing an output file
   bool is_open() const { return mode_open_; }
@@ -55,6 +60,6 @@ class FileOne {
   void reset();
 };
 
-// Deletes every matching file that is not a folder (* and ? allowed); 53 when none, 64 for
-// a name holding a NUL byte.
+// Deletes every matching file that is not a folder (* and ? allowed); kFileNotFound when none,
+// kBadFileName for a name holding a NUL byte.
 void delete_file(std::string_view name);

@@ -17,8 +17,9 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // matched without regard to case in its folder; from the first part that matches
 // nothing on, the rest stays as given.
 std::string resolve_existing(const std::string& path);
-// The host error of an open of `path` that failed with `error`: 53 missing, 76 missing
-// folder, 70 refused, 64 a name too long, 53 any other refusal.
+// The host error of an open of `path` that failed with `error`: kFileNotFound for a missing
+// file or any other refusal, kPathNotFound for a missing folder, kPermissionDenied when refused,
+// kBadFileName for a name too long.
 uint32_t open_error_code(int error, const std::string& path);
 
 // A folder that anyone may write and only owners may delete from (such as /tmp): what another
@@ -33,8 +34,9 @@ bool is_shared_folder(int folder);
 // following a link, so that none can be swapped for a link between the look and the use.
 class ResolvedName {
  public:
-  // 70 for a refused link or a folder that may not be searched, 76 for a folder on the way
-  // that is missing or no folder, 64 for a part too long, 53 for a loop of links.
+  // Fails with kPermissionDenied for a refused link or a folder that may not be searched,
+  // kPathNotFound for a folder on the way that is missing or no folder, kBadFileName for a part
+  // too long, kFileNotFound for a loop of links.
   explicit ResolvedName(const std::string& path);
   ~ResolvedName();
   ResolvedName(const ResolvedName&) = delete;

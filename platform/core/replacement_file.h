@@ -17,7 +17,7 @@ enum class Temporary { Unnamed, Named };
 // - A symbolic link is followed to the file it names, and the link stays. In a sticky folder
 //   that anyone may write (such as /tmp), only a link of the saver or of the folder's owner is
 //   followed, wherever it stands in the name: any other user may have planted it there, so it
-//   is refused with 70 (see ResolvedName).
+//   is refused with kPermissionDenied (see ResolvedName).
 // - The new text goes to a temporary file beside the file, reaches the disk and is renamed over
 //   the file, so that at every moment the file is the old text or the new one, whole, whatever
 //   ends the process or the machine. The new file keeps the old one's mode, and its owner and
@@ -28,16 +28,17 @@ enum class Temporary { Unnamed, Named };
 //   write, where another user may have made such a link to the saver's own file.
 class ReplacementFile {
  public:
-  // Opens the save of `path`; 53, 64, 70 or 76 as an open would raise them, and nothing is
-  // written. `first` is the temporary tried first (the other kind where it fails).
+  // Opens the save of `path`; fails as an open would (kFileNotFound, kBadFileName,
+  // kPermissionDenied, kPathNotFound), and nothing is written. `first` is the temporary tried first (the other kind where it fails).
   explicit ReplacementFile(const std::string& path, Temporary first = Temporary::Unnamed);
   ~ReplacementFile();  // without commit(): the file stays as it was, and no temporary stays
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  void write(std::string_view bytes);  // 75 when a write fails (a full disk)
-  // Puts the new text in the file's place; 70 when the folder refuses the rename (another
-  // user's file in a sticky folder), 75 when the disk does. On failure the file stays as it was.
+  void write(std::string_view bytes);  // kPathFileAccessError when a write fails (a full disk)
+  // Puts the new text in the file's place; kPermissionDenied when the folder refuses the rename
+  // (another user's file in a sticky folder), kPathFileAccessError when the disk does. On
+  // failure the file stays as it was.
   void commit();
 
  private:
