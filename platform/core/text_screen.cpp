@@ -12,22 +12,6 @@ constexpr int kRowBytes = TextScreen::kColumns * 2;
 int cell_offset(int row, int column) { return (row - 1) * kRowBytes + (column - 1) * 2; }
 }  // namespace
 
-int row_length(const uint8_t* cells) {
-  int length = TextScreen::kColumns;
-  while (length > 0 && (cells[(length - 1) * 2] == ' ' || cells[(length - 1) * 2] == 0)) --length;
-  return length;
-}
-
-void append_row_text(std::string& out, const uint8_t* cells, RowEncoding encoding) {
-  const int length = row_length(cells);
-  for (int column = 0; column < length; ++column) {
-    const uint8_t code = cells[column * 2];
-    if (code >= ' ' && code < 0x7F) out += static_cast<char>(code);  // the same in both, and most of any row
-    else if (code != 0 && encoding == RowEncoding::kUtf8) append_cp437_as_utf8(out, code);
-    else out += static_cast<char>(code == 0 ? ' ' : code);
-  }
-}
-
 std::string row_text(const uint8_t* cells) {
   std::string text;
   append_row_text(text, cells, RowEncoding::kCp437);

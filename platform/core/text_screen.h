@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/cp437.h"
 #include "platform/core/limits.h"
 
 // What the screen tells its owner while it prints.
@@ -21,9 +22,22 @@ class ScreenListener {
 // not blank, a 0 cell read as a blank.
 enum class RowEncoding { kCp437, kUtf8 };
 // The columns up to the row's last glyph that is not blank; 0 for a blank row.
-int row_length(const uint8_t* cells);
-// Appends the row's text to `out` (allocating nothing once `out` has room for it).
-void append_row_text(std::string& out, const uint8_t* cells, RowEncoding encoding);
+inline int row_length(const uint8_t* cells) {
+  int length = kScreenColumns;
+  while (length > 0 && (cells[(length - 1) * 2] == ' ' || cells[(length - 1) * 2] == 0)) --length;
+  return length;
+}
+// Appends the row's text to `out` (allocating nothing once `out` has room for it). Inline: the
+// stream writes every row that scrolls off through it.
+inline void append_row_text(std::string& out, const uint8_t* cells, RowEncoding encoding) {
+  const int length = row_length(cells);
+  for (int column = 0; column < length; ++column) {
+    const uint8_t code = cells[column * 2];
+    if (code >= ' ' && code < 0x7F) out += static_cast<char>(code);  // the same in both, and most of any row
+    else if (code != 0 && encoding == RowEncoding::kUtf8) append_cp437_as_utf8(out, code);
+    else out += static_cast<char>(code == 0 ? ' ' : code);
+  }
+}
 // The row's text in code page 437.
 std::string row_text(const uint8_t* cells);
 
