@@ -78,7 +78,7 @@ bool read_entries(int listing, std::string_view name_pattern, std::vector<Entry>
 int open_listed_folder(const std::string& folder, std::string& absolute_folder) {
   try {
     const ResolvedName where(folder);
-    const int listing = openat(where.folder(), where.name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int listing = where.open_folder();
     if (listing < 0) return -1;
     char* absolute = realpath(where.path().c_str(), nullptr);
     if (absolute == nullptr) {

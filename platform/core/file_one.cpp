@@ -175,7 +175,7 @@ void delete_file(std::string_view name) {
   int listing = -1;
   try {
     const ResolvedName folder(resolve_existing(slash == std::string::npos ? "." : parent_folder(path)));
-    listing = openat(folder.folder(), folder.name().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    listing = folder.open_folder();
   } catch (const HostError& refused) {
     // A link that may not be followed is a refusal, as the system's delete gives it; any
     // other failure finds nothing.

@@ -189,6 +189,10 @@ ResolvedName::~ResolvedName() {
   if (folder_ >= 0) close(folder_);
 }
 
+int ResolvedName::open_folder() const {
+  return openat(folder_, name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 int ResolvedName::release_folder() {
   const int folder = folder_;
   folder_ = -1;

@@ -47,6 +47,9 @@ class ResolvedName {
   const std::string& name() const { return name_; }
   const std::string& folder_path() const { return folder_path_; }  // with no link in it
   std::string path() const { return join_path(folder_path_, name_); }
+  // The name opened as a folder to read (O_RDONLY), with no link followed: the caller's to
+  // close; -1, with errno set, when it is no folder.
+  int open_folder() const;
   // The folder, from now on the caller's to close.
   int release_folder();
 
